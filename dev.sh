@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Set up, build and then play or test Tressac on a Debian 12 machine.
+#   ./dev.sh play   install what is missing, build, start the game
+#   ./dev.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+usage() { echo "usage: $0 play|test" >&2; exit 2; }
+[ $# -eq 1 ] || usage
+
+install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v '^#' debian-packages.txt | grep -v '^$')
+    for p in $wanted; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+    cmake --build build --parallel "$(nproc)"
+}
+
+case "$1" in
+play)
+    install_packages
+    build
+    exec build/tressac
+    ;;
+test)
+    install_packages
+    build
+    ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    ;;
+*) usage ;;
+esac

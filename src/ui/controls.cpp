@@ -1,0 +1,97 @@
+#include "form1.h"
+
+#include <QCoreApplication>
+#include <QInputEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+QLabel *Form1::labelWidget(Label label) const
+{
+    switch (label) {
+    case Label1_0:
+        return m_label1_0;
+    case Label1_23:
+        return m_label1_23;
+    case Label2:
+        return m_label2;
+    }
+    return nullptr;
+}
+
+QPushButton *Form1::buttonWidget(Button button) const
+{
+    return m_command[button];
+}
+
+void Form1::setText(Label label, const QString &text)
+{
+    labelWidget(label)->setText(text);
+}
+
+QString Form1::text(Label label) const
+{
+    return labelWidget(label)->text();
+}
+
+void Form1::enable(Button button, bool on)
+{
+    m_command[button]->setEnabled(on);
+}
+
+bool Form1::enabled(Button button) const
+{
+    return m_command[button]->isEnabled();
+}
+
+void Form1::setPicture(int place, const QImage &picture)
+{
+    m_picture[place] = picture;
+    drawPlace(place);
+}
+
+void Form1::setStretch(int place, bool on)
+{
+    m_stretch[place] = on;
+    drawPlace(place);
+}
+
+void Form1::repaintNow(int place)
+{
+    m_image1[place]->repaint();
+}
+
+// With stretch off a place takes its picture's size; with it on the picture fills the place.
+// Scaling picks the nearest pixel, so the pixel art stays crisp, on a 2x screen too.
+void Form1::drawPlace(int place)
+{
+    QLabel *label = m_image1[place];
+    const QImage &picture = m_picture[place];
+    if (!m_stretch[place])
+        label->resize(picture.size());
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.scaled(label->size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    label->setPixmap(pixmap);
+    label->setAccessibleName(picture.text(QStringLiteral("Description")));
+}
+
+// Clicks and keys given while the computer plays are thrown away, not queued: they must not
+// start anything after the turn nor answer the outcome box before the player has seen it.
+void Form1::discardPendingInput()
+{
+    m_discardingInput = true;
+    qApp->installEventFilter(this);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(this);
+    m_discardingInput = false;
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_discardingInput &&
+        (dynamic_cast<QInputEvent *>(event) || event->type() == QEvent::Shortcut))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}

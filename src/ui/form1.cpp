@@ -1,0 +1,109 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace
+{
+
+// The labels ask for the face the game was designed with; where it is missing (everywhere
+// but old Windows) a plain sans-serif face of the same size and weight stands in.
+QFont labelFont(qreal pointSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+Form1::Form1()
+{
+    setWindowTitle(QStringLiteral("Tressac, par Ormelin"));
+
+    // Fixed pixel layout (96 dpi); nothing moves or grows with the window.
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    const QFont totalFont = labelFont(8.25, QFont::Bold);
+    auto makeLabel = [client](const QRect &geometry, const QString &text, const QFont &font) {
+        auto *label = new QLabel(text, client);
+        label->setGeometry(geometry);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    };
+    m_label1_0 = makeLabel({32, 72, 75, 35}, QString(), totalFont);
+    m_label1_23 = makeLabel({32, 192, 75, 27}, QString(), totalFont);
+    m_label2 = makeLabel({168, 328, 241, 33}, QStringLiteral("Joueur   0 - 0   Ordinateur"),
+                         labelFont(13.5, QFont::Normal));
+
+    for (int i = 1; i <= 10; ++i) {
+        const int column = (i - 1) % 5;
+        auto *place = new QLabel(client);
+        place->setGeometry(120 + 96 * column, i <= 5 ? 40 : 160, 73, 97);
+        place->setFocusPolicy(Qt::NoFocus);
+        m_image1[i] = place;
+        m_stretch[i] = true;
+    }
+
+    auto makeButton = [client](const QRect &geometry, const QString &text, bool enabled) {
+        auto *button = new QPushButton(text, client);
+        button->setGeometry(geometry);
+        button->setEnabled(enabled);
+        button->setAutoDefault(false);
+        return button;
+    };
+    m_command[Command1] =
+        makeButton({456, 304, 121, 41}, QStringLiteral("&Voir carte suivante"), false);
+    m_command[Command2] = makeButton({16, 360, 121, 41}, QStringLiteral("&Nouvelle donne"), true);
+    m_command[Command3] = makeButton({456, 368, 121, 41}, QStringLiteral("&Terminé"), false);
+    setTabOrder(m_command[Command1], m_command[Command2]);
+    setTabOrder(m_command[Command2], m_command[Command3]);
+    connect(m_command[Command1], &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(m_command[Command2], &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(m_command[Command3], &QPushButton::clicked, this, &Form1::Command3_Click);
+
+    m_mnufile = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    m_mnunew = m_mnufile->addAction(QStringLiteral("&Nouvelle Partie"));
+    m_mnusep1 = m_mnufile->addSeparator();
+    m_mnuquit = m_mnufile->addAction(QStringLiteral("&Quitter"));
+    connect(m_mnunew, &QAction::triggered, this, &Form1::mnunew_Click);
+    connect(m_mnuquit, &QAction::triggered, this, &Form1::mnuquit_Click);
+
+    // The client area is 604 by 419 below the menu bar; centre the whole on the screen.
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    const QSize size(604, 419 + menuHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->geometry()));
+    else
+        resize(size);
+
+    m_command[Command2]->setFocus();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::mnuquit_Click()
+{
+    if (MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
+               QStringLiteral("Sale battard !")) == 6)
+        End();
+}
+
+void Form1::End()
+{
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <random>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+// The one window of the game. It owns the table state and every procedure: the rules are
+// defined in src/game/, the window, its controls and the platform adapters in src/ui/.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Form1();
+    ~Form1() override;
+
+    // The controls, as the game names them. Label1 has the members 0 and 23 only.
+    enum Button { Command1, Command2, Command3 };
+    enum Label { Label1_0, Label1_23, Label2 };
+    static constexpr Label Label1(int index) { return index == 0 ? Label1_0 : Label1_23; }
+    static constexpr int Image1(int index) { return index; }
+
+    // Table state. Arrays are indexed from 1, as the game counts: position 1 is a side's first
+    // card and DealtCards is indexed by the card code itself; element 0 is never used.
+    std::int16_t DealtCards[53] = {}; // 0 false, -1 true
+    std::uint8_t OrdiCards[6] = {};
+    std::uint8_t PlayerCards[6] = {};
+    std::uint8_t OrdiTotals[6] = {};
+    std::uint8_t PlayerTotals[6] = {};
+    std::uint8_t PlayerShown = 0;
+    std::uint8_t OrdiShown = 0;
+    std::int16_t PlayerScore = 0;
+    std::int16_t OrdiScore = 0;
+
+    // Event handlers.
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void mnunew_Click();
+    void mnuquit_Click();
+
+    // Game procedures.
+    std::uint8_t HandTotal(std::uint8_t count, const QString &side) const;
+    void PlayerBusts();
+    void ComputerTurn();
+    void AddPoint(const QString &side);
+    static QString totalCaption(int total);
+    int totalShown(Label label) const;
+
+    // Card display.
+    static QString CardPictureId(std::int16_t card);
+    void ShowCards(const QString &side);
+    void ClearTable();
+
+    // Operations on the controls, the only way the rules touch the window.
+    void setText(Label label, const QString &text);
+    QString text(Label label) const;
+    void enable(Button button, bool on);
+    bool enabled(Button button) const;
+    void setPicture(int place, const QImage &picture);
+    void setStretch(int place, bool on);
+    void repaintNow(int place);
+
+    // Platform adapters; the virtual ones are the seams the tests replace.
+    static QImage LoadPicture(int id);
+    virtual int MsgBox(const QString &prompt, int style, const QString &title);
+    virtual void Pause();
+    virtual float Rnd();
+    void Randomize(float seed);
+    static float Timer();
+    virtual void End();
+
+    // The widgets, for the window's own code and for tests that look at what is shown.
+    QLabel *labelWidget(Label label) const;
+    QPushButton *buttonWidget(Button button) const;
+    QLabel *placeWidget(int place) const { return m_image1[place]; }
+    const QImage &placePicture(int place) const { return m_picture[place]; }
+    bool placeStretch(int place) const { return m_stretch[place]; }
+    QAction *newGameAction() const { return m_mnunew; }
+    QAction *quitAction() const { return m_mnuquit; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void drawPlace(int place);
+    void discardPendingInput();
+
+    QPushButton *m_command[3] = {};
+    QLabel *m_label1_0 = nullptr;
+    QLabel *m_label1_23 = nullptr;
+    QLabel *m_label2 = nullptr;
+    // Card places 1..10, each with the picture it holds and its stretch setting.
+    QLabel *m_image1[11] = {};
+    QImage m_picture[11];
+    bool m_stretch[11] = {};
+    QMenu *m_mnufile = nullptr;
+    QAction *m_mnunew = nullptr;
+    QAction *m_mnusep1 = nullptr;
+    QAction *m_mnuquit = nullptr;
+
+    // Drawn from at every deal; re-seeded from the clock each time.
+    std::mt19937 m_generator;
+    // Set while pending input is being thrown away, so the filter eats it.
+    bool m_discardingInput = false;
+};
