@@ -19,7 +19,7 @@ void Form1::Pause()
 }
 
 // Seconds since midnight, with their fraction: the seed of each deal.
-float Form1::Timer()
+float Form1::Timer() const
 {
     return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
 }

@@ -76,7 +76,7 @@ public:
     virtual void Pause();
     virtual float Rnd();
     void Randomize(float seed);
-    static float Timer();
+    virtual float Timer() const;
     virtual void End();
 
     // The widgets, for the window's own code and for tests that look at what is shown.
