@@ -1,0 +1,71 @@
+#pragma once
+
+#include "cardpictures.h"
+#include "form1.h"
+
+#include <QList>
+#include <QString>
+
+// The window with its boxes answered, its pauses skipped and its draws scripted, recording
+// what each of them saw. Either seam can be given back to the real thing.
+class TestForm : public Form1
+{
+public:
+    struct Box {
+        QString prompt;
+        int style;
+        QString title;
+        QString scoreLine; // the score line while the box is up
+    };
+    struct PauseSeen {
+        int ordiShown;
+        QString lastOrdiCard; // what the newest computer place shows
+        bool command1Enabled;
+    };
+
+    QList<Box> boxes;
+    QList<PauseSeen> pauses;
+    QList<float> draws; // taken first; the real generator when empty
+    int answer = 1;
+    int ends = 0;
+    bool realBoxes = false;
+    bool realPauses = false;
+    float clock = 0.0f;
+
+    int MsgBox(const QString &prompt, int style, const QString &title) override
+    {
+        boxes.append({prompt, style, title, text(Label2)});
+        return realBoxes ? Form1::MsgBox(prompt, style, title) : answer;
+    }
+    void Pause() override
+    {
+        pauses.append({OrdiShown, shownName(Image1(OrdiShown)), enabled(Command1)});
+        if (realPauses)
+            Form1::Pause();
+    }
+    float Rnd() override { return draws.isEmpty() ? Form1::Rnd() : draws.takeFirst(); }
+    // A new seed for every deal, as a player's clicks would give.
+    float Timer() const override { return clock; }
+    void End() override { ++ends; }
+
+    // Deals the given codes: the computer's five, then the player's five.
+    void deal(const QList<int> &codes)
+    {
+        for (int code : codes)
+            draws.append((float(code) - 0.5f) / 52.0f);
+        Command2_Click();
+    }
+
+    QString shownName(int place) const
+    {
+        return placePicture(place).text(QStringLiteral("Description"));
+    }
+    QString cardName(int code) const
+    {
+        return CardPictures::accessibleName(CardPictureId(std::int16_t(code)).toInt());
+    }
+    QList<bool> buttons() const
+    {
+        return {enabled(Command1), enabled(Command2), enabled(Command3)};
+    }
+};

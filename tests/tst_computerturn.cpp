@@ -1,0 +1,155 @@
+#include "testform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+// Each row deals fixed hands (card code mod 13 is the rank, 0 a king), lets the player take
+// `hits` cards and then stand, unless the fifth card has already started the computer's turn.
+class TestComputerTurn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settlement_data();
+    void settlement();
+    void realBoxAndPause();
+};
+
+void TestComputerTurn::settlement_data()
+{
+    QTest::addColumn<QList<int>>("ordi");
+    QTest::addColumn<QList<int>>("player");
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("scoreLine");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("ordiTotal");
+    QTest::addColumn<int>("pauses");
+
+    const QString wins = QStringLiteral("l'ordi gagne !");
+    const QString loses = QStringLiteral("l'ordi perd !");
+    const QString tie = QStringLiteral("Egalité !");
+    const QString dommage = QStringLiteral("Dommage !");
+    const QString hourra = QStringLiteral("Hourra !");
+    const QString ouf = QStringLiteral("Ouf !");
+    const QString ordiPoint = QStringLiteral("Joueur   0 - 1   Ordinateur");
+    const QString playerPoint = QStringLiteral("Joueur   1 - 0   Ordinateur");
+    const QString noPoint = QStringLiteral("Joueur   0 - 0   Ordinateur");
+
+    QTest::newRow("ahead with two cards below 17 wins")
+        << QList<int>{6, 7, 3, 4, 5} << QList<int>{10, 2, 8, 9, 11} << 0 << wins << dommage
+        << ordiPoint << 2 << QStringLiteral("Total : 13") << 1;
+    QTest::newRow("two cards on 17 behind 18 lose")
+        << QList<int>{23, 7, 2, 3, 4} << QList<int>{10, 8, 5, 6, 9} << 0 << loses << hourra
+        << playerPoint << 2 << QStringLiteral("Total : 17") << 1;
+    QTest::newRow("two cards tie on 20")
+        << QList<int>{13, 23, 2, 3, 4} << QList<int>{12, 11, 5, 6, 7} << 0 << tie << ouf << noPoint
+        << 2 << QStringLiteral("Total : 20") << 1;
+    QTest::newRow("ahead on 15 below 17 draws again, wins on 19")
+        << QList<int>{6, 17, 5, 30, 2} << QList<int>{10, 4, 8, 9, 11} << 0 << wins << dommage
+        << ordiPoint << 4 << QStringLiteral("Total : 19") << 2;
+    QTest::newRow("third card goes over 21")
+        << QList<int>{9, 7, 13, 2, 3} << QList<int>{10, 8, 4, 5, 6} << 0 << loses << hourra
+        << playerPoint << 3 << QStringLiteral("Total : 26") << 1;
+    QTest::newRow("third card ties on 19")
+        << QList<int>{6, 4, 22, 2, 3} << QList<int>{10, 9, 5, 7, 8} << 0 << tie << ouf << noPoint
+        << 3 << QStringLiteral("Total : 19") << 1;
+    QTest::newRow("player's five cards on 21, computer stops on 20")
+        << QList<int>{23, 19, 17, 8, 9} << QList<int>{2, 3, 4, 5, 7} << 3 << loses << hourra
+        << playerPoint << 3 << QStringLiteral("Total : 20") << 1;
+    QTest::newRow("five cards on 16 against 15 win")
+        << QList<int>{2, 4, 3, 17, 16} << QList<int>{10, 5, 7, 8, 9} << 0 << wins << dommage
+        << ordiPoint << 5 << QStringLiteral("Total : 16") << 4;
+    QTest::newRow("five cards on 16 against 18 lose")
+        << QList<int>{2, 4, 3, 17, 16} << QList<int>{10, 8, 7, 9, 11} << 0 << loses << hourra
+        << playerPoint << 5 << QStringLiteral("Total : 16") << 4;
+    QTest::newRow("five cards on 16 against 16 tie")
+        << QList<int>{2, 4, 3, 17, 16} << QList<int>{10, 6, 7, 8, 9} << 0 << tie << ouf << noPoint
+        << 5 << QStringLiteral("Total : 16") << 4;
+    QTest::newRow("ace and king beat 20 at once")
+        << QList<int>{1, 13, 2, 3, 4} << QList<int>{12, 11, 5, 6, 7} << 0 << wins << dommage
+        << ordiPoint << 2 << QStringLiteral("Total : 21") << 1;
+}
+
+void TestComputerTurn::settlement()
+{
+    QFETCH(QList<int>, ordi);
+    QFETCH(QList<int>, player);
+    QFETCH(int, hits);
+    QFETCH(QString, prompt);
+    QFETCH(QString, title);
+    QFETCH(QString, scoreLine);
+    QFETCH(int, shown);
+    QFETCH(QString, ordiTotal);
+    QFETCH(int, pauses);
+
+    TestForm form;
+    form.deal(ordi + player);
+    for (int i = 0; i < hits; ++i)
+        form.Command1_Click();
+    const bool startedByFifthCard = form.PlayerShown == 5;
+    if (!startedByFifthCard)
+        form.Command3_Click();
+
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(form.boxes[0].prompt, prompt);
+    QCOMPARE(form.boxes[0].title, title);
+    QCOMPARE(form.boxes[0].style, 48);
+    // The point is counted after the box has been closed.
+    QCOMPARE(form.boxes[0].scoreLine, QStringLiteral("Joueur   0 - 0   Ordinateur"));
+    QCOMPARE(form.text(Form1::Label2), scoreLine);
+
+    QCOMPARE(int(form.OrdiShown), shown);
+    QCOMPARE(form.text(Form1::Label1(0)), ordiTotal);
+    for (int place = 1; place <= 5; ++place)
+        QCOMPARE(form.shownName(place),
+                 place <= shown ? form.cardName(ordi[place - 1]) : QStringLiteral("Dos de carte"));
+
+    // One pause after the second card, then one after every card that settles nothing, each
+    // with that card already face up; no pause follows a settling card.
+    QCOMPARE(form.pauses.size(), pauses);
+    for (int i = 0; i < form.pauses.size(); ++i) {
+        QCOMPARE(form.pauses[i].ordiShown, i + 2);
+        QCOMPARE(form.pauses[i].lastOrdiCard, form.cardName(ordi[i + 1]));
+        QCOMPARE(form.pauses[i].command1Enabled, !startedByFifthCard);
+    }
+    QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+}
+
+// The real box and the real pause, end to end: the box comes up only after more than one
+// second, and the deal is settled once it is answered.
+void TestComputerTurn::realBoxAndPause()
+{
+    TestForm form;
+    form.realBoxes = true;
+    form.realPauses = true;
+    form.show();
+    form.deal({6, 7, 3, 4, 5, 10, 2, 8, 9, 11});
+
+    QElapsedTimer clock;
+    QString seenTitle;
+    qint64 shownAfter = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownAfter = clock.elapsed();
+            seenTitle = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    closer.start(10);
+    clock.start();
+    form.Command3_Click();
+    closer.stop();
+
+    QVERIFY(shownAfter > 1000);
+    QCOMPARE(seenTitle, QStringLiteral("Dommage !"));
+    QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
+}
+
+QTEST_MAIN(TestComputerTurn)
+#include "tst_computerturn.moc"

@@ -1,0 +1,108 @@
+#include "testform.h"
+
+#include <QSet>
+#include <QTest>
+
+class TestDealing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void randomDeals();
+    void extremeDraws();
+    void dealtCardIsDrawnAgain();
+    void labels_data();
+    void labels();
+};
+
+// Deals on the real generator, each seeded from a different clock reading.
+void TestDealing::randomDeals()
+{
+    TestForm form;
+    for (int deal = 0; deal < 500; ++deal) {
+        form.clock = 3600.0f + float(deal) * 0.25f;
+        form.Command2_Click();
+
+        QSet<int> codes;
+        for (int i = 1; i <= 5; ++i) {
+            codes.insert(form.OrdiCards[i]);
+            codes.insert(form.PlayerCards[i]);
+        }
+        QCOMPARE(codes.size(), 10);
+        for (int code = 1; code <= 52; ++code)
+            QCOMPARE(form.DealtCards[code], std::int16_t(codes.contains(code) ? -1 : 0));
+        for (std::uint8_t k = 1; k <= 5; ++k) {
+            QCOMPARE(form.OrdiTotals[k], form.HandTotal(k, QStringLiteral("ordi")));
+            QCOMPARE(form.PlayerTotals[k], form.HandTotal(k, QStringLiteral("player")));
+        }
+        QCOMPARE(int(form.OrdiShown), 1);
+        QCOMPARE(int(form.PlayerShown), 2);
+        QCOMPARE(form.text(Form1::Label1(0)), Form1::totalCaption(form.OrdiTotals[1]));
+        QCOMPARE(form.text(Form1::Label1(23)), Form1::totalCaption(form.PlayerTotals[2]));
+        for (int place = 1; place <= 10; ++place) {
+            const bool faceUp = place == 1 || place == 6 || place == 7;
+            const int code = place <= 5 ? form.OrdiCards[place] : form.PlayerCards[place - 5];
+            QCOMPARE(form.shownName(place),
+                     faceUp ? form.cardName(code) : QStringLiteral("Dos de carte"));
+        }
+        QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
+    }
+}
+
+// The lowest and highest values the generator can give draw the first and the last card.
+void TestDealing::extremeDraws()
+{
+    TestForm form;
+    form.draws = {0.0f, 0x1.fffffep-1f};
+    form.Command2_Click();
+    QCOMPARE(int(form.OrdiCards[1]), 1);
+    QCOMPARE(int(form.OrdiCards[2]), 52);
+}
+
+// A code already dealt is drawn again until a new one comes; the next deal has a full deck.
+void TestDealing::dealtCardIsDrawnAgain()
+{
+    TestForm form;
+    const QList<int> hand{5, 5, 5, 9, 1, 2, 3, 4, 6, 7, 8, 10};
+    for (int code : hand)
+        form.draws.append((float(code) - 0.5f) / 52.0f);
+    form.Command2_Click();
+    QCOMPARE(int(form.OrdiCards[1]), 5);
+    QCOMPARE(int(form.OrdiCards[2]), 9);
+    QCOMPARE(int(form.PlayerCards[5]), 10);
+
+    form.deal({5, 9, 1, 2, 3, 4, 6, 7, 8, 10});
+    QCOMPARE(int(form.OrdiCards[1]), 5);
+    QCOMPARE(int(form.PlayerCards[5]), 10);
+}
+
+void TestDealing::labels_data()
+{
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("ordi");
+    QTest::addColumn<QString>("player");
+
+    QTest::newRow("ace and king; ace")
+        << QList<int>{1, 2, 3, 4, 5, 14, 26, 6, 7, 8} << QStringLiteral("Total : 11")
+        << QStringLiteral("Total : 21");
+    QTest::newRow("two aces; king") << QList<int>{13, 2, 3, 4, 5, 27, 40, 6, 7, 8}
+                                    << QStringLiteral("Total : 10") << QStringLiteral("Total : 12");
+    QTest::newRow("seven; queen and 10")
+        << QList<int>{7, 2, 3, 4, 5, 12, 23, 6, 8, 9} << QStringLiteral("Total : 7")
+        << QStringLiteral("Total : 20");
+}
+
+void TestDealing::labels()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, ordi);
+    QFETCH(QString, player);
+
+    TestForm form;
+    form.deal(codes);
+    QCOMPARE(form.text(Form1::Label1(0)), ordi);
+    QCOMPARE(form.text(Form1::Label1(23)), player);
+}
+
+QTEST_MAIN(TestDealing)
+#include "tst_dealing.moc"
