@@ -48,11 +48,16 @@ public:
     float Timer() const override { return clock; }
     void End() override { ++ends; }
 
-    // Deals the given codes: the computer's five, then the player's five.
-    void deal(const QList<int> &codes)
+    // Makes the next draws give these codes, in this order.
+    void script(const QList<int> &codes)
     {
         for (int code : codes)
             draws.append((float(code) - 0.5f) / 52.0f);
+    }
+    // Deals the given codes: the computer's five, then the player's five.
+    void deal(const QList<int> &codes)
+    {
+        script(codes);
         Command2_Click();
     }
 

@@ -1,10 +1,8 @@
+#include "boxcloser.h"
 #include "testform.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 // Each row deals fixed hands (card code mod 13 is the rank, 0 a king), lets the player take
 // `hits` cards and then stand, unless the fifth card has already started the computer's turn.
@@ -133,18 +131,13 @@ void TestComputerTurn::realBoxAndPause()
     QElapsedTimer clock;
     QString seenTitle;
     qint64 shownAfter = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shownAfter = clock.elapsed();
-            seenTitle = box->windowTitle();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        shownAfter = clock.elapsed();
+        seenTitle = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
     });
-    closer.start(10);
     clock.start();
     form.Command3_Click();
-    closer.stop();
 
     QVERIFY(shownAfter > 1000);
     QCOMPARE(seenTitle, QStringLiteral("Dommage !"));

@@ -63,9 +63,7 @@ void TestDealing::extremeDraws()
 void TestDealing::dealtCardIsDrawnAgain()
 {
     TestForm form;
-    const QList<int> hand{5, 5, 5, 9, 1, 2, 3, 4, 6, 7, 8, 10};
-    for (int code : hand)
-        form.draws.append((float(code) - 0.5f) / 52.0f);
+    form.script({5, 5, 5, 9, 1, 2, 3, 4, 6, 7, 8, 10});
     form.Command2_Click();
     QCOMPARE(int(form.OrdiCards[1]), 5);
     QCOMPARE(int(form.OrdiCards[2]), 9);

@@ -1,0 +1,258 @@
+#include "boxcloser.h"
+#include "testform.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+// Keys go in where a person's keys do: through the active window, shortcuts first.
+static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::activeWindow()->windowHandle(), key, modifiers);
+}
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp();
+    void controls_data();
+    void controls();
+    void labelFonts();
+    void keyboard();
+    void menu();
+    void quitAnswered_data();
+    void quitAnswered();
+    void quitEndsTheProgram();
+    void closeAsksNothing();
+    void resizeMovesNothing();
+};
+
+void TestWindow::startUp()
+{
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tressac, par Ormelin"));
+    QCOMPARE(form.centralWidget()->size(), QSize(604, 419));
+    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
+    QCOMPARE(form.PlayerScore, std::int16_t(0));
+    QCOMPARE(form.OrdiScore, std::int16_t(0));
+    for (int place = 1; place <= 10; ++place)
+        QCOMPARE(form.placePicture(place), Form1::LoadPicture(CardPictures::Back));
+    QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+    QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command2));
+}
+
+void TestWindow::controls_data()
+{
+    QTest::addColumn<QWidget *>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    // The window is made once for the whole table and lives as long as the test program.
+    static TestForm form;
+    QTest::newRow("Command1") << static_cast<QWidget *>(form.buttonWidget(Form1::Command1))
+                              << QRect(456, 304, 121, 41) << QStringLiteral("&Voir carte suivante");
+    QTest::newRow("Command2") << static_cast<QWidget *>(form.buttonWidget(Form1::Command2))
+                              << QRect(16, 360, 121, 41) << QStringLiteral("&Nouvelle donne");
+    QTest::newRow("Command3") << static_cast<QWidget *>(form.buttonWidget(Form1::Command3))
+                              << QRect(456, 368, 121, 41) << QStringLiteral("&Terminé");
+    QTest::newRow("Label1(0)") << static_cast<QWidget *>(form.labelWidget(Form1::Label1(0)))
+                               << QRect(32, 72, 75, 35) << QString();
+    QTest::newRow("Label1(23)") << static_cast<QWidget *>(form.labelWidget(Form1::Label1(23)))
+                                << QRect(32, 192, 75, 27) << QString();
+    QTest::newRow("Label2") << static_cast<QWidget *>(form.labelWidget(Form1::Label2))
+                            << QRect(168, 328, 241, 33)
+                            << QStringLiteral("Joueur   0 - 0   Ordinateur");
+    for (int place = 1; place <= 10; ++place)
+        QTest::addRow("Image1(%d)", place)
+            << static_cast<QWidget *>(form.placeWidget(place))
+            << QRect(120 + 96 * ((place - 1) % 5), place <= 5 ? 40 : 160, 73, 97) << QString();
+}
+
+void TestWindow::controls()
+{
+    QFETCH(QWidget *, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    QCOMPARE(control->geometry(), geometry);
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    } else {
+        auto *label = qobject_cast<QLabel *>(control);
+        QVERIFY(label);
+        QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+        if (!label->pixmap().isNull())
+            return;
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+}
+
+void TestWindow::labelFonts()
+{
+    TestForm form;
+    for (auto label : {Form1::Label1(0), Form1::Label1(23)}) {
+        const QFont font = form.labelWidget(label)->font();
+        QCOMPARE(font.pointSizeF(), 8.25);
+        QCOMPARE(font.weight(), QFont::Bold);
+        QVERIFY(!font.italic());
+    }
+    const QFont score = form.labelWidget(Form1::Label2)->font();
+    QCOMPARE(score.pointSizeF(), 13.5);
+    QCOMPARE(score.weight(), QFont::Normal);
+}
+
+// Access keys press a button only while it is enabled; Tab moves among the enabled buttons
+// in the order Command1, Command2, Command3.
+void TestWindow::keyboard()
+{
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    form.script({23, 19, 2, 3, 4, 5, 6, 7, 8, 9});
+    // An access key animates its button's click, which lands a moment later.
+    press(Qt::Key_V, Qt::AltModifier);
+    press(Qt::Key_T, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(form.buttons(), (QList<bool>{true, false, true}));
+    // By now a click from the disabled buttons' keys would have landed too.
+    QCOMPARE(int(form.PlayerShown), 2);
+    QVERIFY(form.boxes.isEmpty());
+    press(Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(int(form.PlayerShown), 3);
+
+    form.buttonWidget(Form1::Command1)->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command3));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command1));
+
+    press(Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(form.boxes.size(), 1);
+    QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+    // The space bar presses the focused button: only Command2 is left to take the focus.
+    QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command2));
+    press(Qt::Key_Space);
+    QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
+}
+
+void TestWindow::menu()
+{
+    TestForm form;
+    const QList<QAction *> bar = form.menuBar()->actions();
+    QCOMPARE(bar.size(), 1);
+    QCOMPARE(bar[0]->text(), QStringLiteral("&Fichier"));
+    const QList<QAction *> items = bar[0]->menu()->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), QStringLiteral("&Nouvelle Partie"));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), QStringLiteral("&Quitter"));
+    for (QAction *item : items) {
+        QVERIFY(item->shortcut().isEmpty());
+        QVERIFY(!item->isCheckable());
+    }
+
+    // Alt+F opens the menu, then N starts a new game.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.AddPoint(QStringLiteral("ordi"));
+    form.deal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
+    QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 0   Ordinateur"));
+    QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+}
+
+void TestWindow::quitAnswered_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<int>("ends");
+    QTest::newRow("Enter is No") << QKeyCombination(Qt::Key_Return) << 0;
+    QTest::newRow("Alt+N") << QKeyCombination(Qt::AltModifier, Qt::Key_N) << 0;
+    QTest::newRow("Alt+O") << QKeyCombination(Qt::AltModifier, Qt::Key_O) << 1;
+}
+
+// "Quitter" asks first; No leaves the deal in progress exactly as it was.
+void TestWindow::quitAnswered()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(int, ends);
+
+    TestForm form;
+    form.realBoxes = true;
+    form.show();
+    form.deal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    form.Command1_Click();
+    const QString total = form.text(Form1::Label1(23));
+
+    const auto closer = armBoxCloser(
+        [&](QMessageBox *box) { QTest::keyClick(box, key.key(), key.keyboardModifiers()); });
+    form.quitAction()->trigger();
+
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(form.boxes[0].prompt, QStringLiteral("Tu veux vraiment quitter ?"));
+    QCOMPARE(form.boxes[0].title, QStringLiteral("Sale battard !"));
+    QCOMPARE(form.boxes[0].style, 292);
+    QCOMPARE(form.ends, ends);
+    QCOMPARE(form.text(Form1::Label1(23)), total);
+    QCOMPARE(int(form.PlayerShown), 3);
+    QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
+}
+
+// Yes leaves the event loop at once, with status 0.
+void TestWindow::quitEndsTheProgram()
+{
+    Form1 form;
+    form.show();
+    QEventLoop loop;
+    QTimer::singleShot(0, &form, [&] {
+        const auto closer = armBoxCloser(
+            [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_O, Qt::AltModifier); });
+        form.mnuquit_Click();
+    });
+    QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
+    QCOMPARE(loop.exec(), 0);
+}
+
+void TestWindow::closeAsksNothing()
+{
+    TestForm form;
+    form.realBoxes = true;
+    form.show();
+    form.deal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    QVERIFY(form.close());
+    QVERIFY(form.boxes.isEmpty());
+}
+
+void TestWindow::resizeMovesNothing()
+{
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QList<QRect> before;
+    const QList<QWidget *> children = form.centralWidget()->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        before << child->geometry();
+    form.resize(900, 700);
+    QTRY_COMPARE(form.size(), QSize(900, 700));
+    for (int i = 0; i < children.size(); ++i)
+        QCOMPARE(children[i]->geometry(), before[i]);
+    form.resize(300, 200);
+    QTRY_COMPARE(form.size(), QSize(300, 200));
+    for (int i = 0; i < children.size(); ++i)
+        QCOMPARE(children[i]->geometry(), before[i]);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
