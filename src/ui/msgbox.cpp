@@ -44,7 +44,6 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         box.setEscapeButton(ok);
     }
 
-    discardPendingInput();
     box.exec();
     if (box.clickedButton() == yes && yes)
         return 6;
