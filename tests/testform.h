@@ -4,7 +4,10 @@
 #include "form1.h"
 
 #include <QList>
+#include <QPushButton>
 #include <QString>
+
+#include <functional>
 
 // The window with its boxes answered, its pauses skipped and its draws scripted, recording
 // what each of them saw. Either seam can be given back to the real thing.
@@ -31,6 +34,7 @@ public:
     bool realBoxes = false;
     bool realPauses = false;
     float clock = 0.0f;
+    std::function<void()> duringPause;
 
     int MsgBox(const QString &prompt, int style, const QString &title) override
     {
@@ -40,6 +44,8 @@ public:
     void Pause() override
     {
         pauses.append({OrdiShown, shownName(Image1(OrdiShown)), enabled(Command1)});
+        if (duringPause)
+            duringPause();
         if (realPauses)
             Form1::Pause();
     }

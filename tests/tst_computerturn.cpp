@@ -14,6 +14,7 @@ private slots:
     void settlement_data();
     void settlement();
     void realBoxAndPause();
+    void clicksDuringTheTurnStartNothing();
 };
 
 void TestComputerTurn::settlement_data()
@@ -142,6 +143,25 @@ void TestComputerTurn::realBoxAndPause()
     QVERIFY(shownAfter > 1000);
     QCOMPARE(seenTitle, QStringLiteral("Dommage !"));
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
+}
+
+// A click that lands while the computer plays (a button's access-key timer, say) is dropped:
+// the turn goes on to its one outcome.
+void TestComputerTurn::clicksDuringTheTurnStartNothing()
+{
+    TestForm form;
+    form.duringPause = [&] {
+        form.buttonWidget(Form1::Command3)->click();
+        form.buttonWidget(Form1::Command1)->click();
+        form.newGameAction()->trigger();
+    };
+    form.deal({2, 4, 3, 17, 16, 10, 8, 7, 9, 11});
+    form.buttonWidget(Form1::Command3)->click();
+
+    QCOMPARE(form.pauses.size(), 4);
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(int(form.PlayerShown), 2);
+    QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   1 - 0   Ordinateur"));
 }
 
 QTEST_MAIN(TestComputerTurn)

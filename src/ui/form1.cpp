@@ -70,16 +70,16 @@ Form1::Form1()
     m_command[Command3] = makeButton({456, 368, 121, 41}, QStringLiteral("&Terminé"), false);
     setTabOrder(m_command[Command1], m_command[Command2]);
     setTabOrder(m_command[Command2], m_command[Command3]);
-    connect(m_command[Command1], &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(m_command[Command2], &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(m_command[Command3], &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(m_command[Command1], &QPushButton::clicked, this, handler(&Form1::Command1_Click));
+    connect(m_command[Command2], &QPushButton::clicked, this, handler(&Form1::Command2_Click));
+    connect(m_command[Command3], &QPushButton::clicked, this, handler(&Form1::Command3_Click));
 
     m_mnufile = menuBar()->addMenu(QStringLiteral("&Fichier"));
     m_mnunew = m_mnufile->addAction(QStringLiteral("&Nouvelle Partie"));
     m_mnusep1 = m_mnufile->addSeparator();
     m_mnuquit = m_mnufile->addAction(QStringLiteral("&Quitter"));
-    connect(m_mnunew, &QAction::triggered, this, &Form1::mnunew_Click);
-    connect(m_mnuquit, &QAction::triggered, this, &Form1::mnuquit_Click);
+    connect(m_mnunew, &QAction::triggered, this, handler(&Form1::mnunew_Click));
+    connect(m_mnuquit, &QAction::triggered, this, handler(&Form1::mnuquit_Click));
 
     // The client area is 604 by 419 below the menu bar; centre the whole on the screen.
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
@@ -95,6 +95,20 @@ Form1::Form1()
 }
 
 Form1::~Form1() = default;
+
+// Handlers run one at a time, each to its end. A click can still land while one runs, from
+// the timer of a button pressed by its access key just before or from the loop of a box;
+// it is dropped.
+std::function<void()> Form1::handler(void (Form1::*procedure)())
+{
+    return [this, procedure] {
+        if (m_handling)
+            return;
+        m_handling = true;
+        (this->*procedure)();
+        m_handling = false;
+    };
+}
 
 void Form1::mnuquit_Click()
 {

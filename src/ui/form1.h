@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 class QAction;
@@ -92,6 +93,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::function<void()> handler(void (Form1::*procedure)());
     void drawPlace(int place);
     void discardPendingInput();
 
@@ -112,4 +114,6 @@ private:
     std::mt19937 m_generator;
     // Set while pending input is being thrown away, so the filter eats it.
     bool m_discardingInput = false;
+    // Set while an event handler runs.
+    bool m_handling = false;
 };
