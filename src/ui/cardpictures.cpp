@@ -1,9 +1,9 @@
 #include "cardpictures.h"
 #include "form1.h"
 
-#include <QColor>
+#include <QFile>
+#include <QtEndian>
 
-// Interim stand-in until the drawn set lands: a plain card with its id.
 namespace CardPictures
 {
 
@@ -32,10 +32,40 @@ QString accessibleName(int id)
 
 } // namespace CardPictures
 
+namespace
+{
+
+constexpr int pictureBytes = 3560;
+constexpr int paletteEnd = 40 + 16 * 4;
+
+// The set stores bare bitmaps, as the executable's resources would; the BMP reader wants the
+// 14-byte file header in front, whose one real field is where the pixels start.
+QByteArray bmpFile(const QByteArray &dib)
+{
+    QByteArray file(14, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size() + dib.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(file.size() + paletteEnd), file.data() + 10);
+    return file + dib;
+}
+
+} // namespace
+
 QImage Form1::LoadPicture(int id)
 {
-    QImage picture(71, 96, QImage::Format_RGB32);
-    picture.fill(id / 100 == 5 ? Qt::red : Qt::white);
+    Q_ASSERT_X(CardPictures::exists(id), "LoadPicture", "no card picture has this id");
+    QFile resource(QStringLiteral(":/cards/%1").arg(id));
+    if (!CardPictures::exists(id) || !resource.open(QIODevice::ReadOnly)) {
+        qWarning("LoadPicture: no card picture has the id %d", id);
+        return {};
+    }
+    const QByteArray dib = resource.readAll();
+    QImage picture;
+    if (dib.size() != pictureBytes || !picture.loadFromData(bmpFile(dib), "BMP")) {
+        qWarning("LoadPicture: the card picture %d cannot be read", id);
+        return {};
+    }
     picture.setText(QStringLiteral("Description"), CardPictures::accessibleName(id));
     return picture;
 }

@@ -1,0 +1,251 @@
+#include "cardpictures.h"
+#include "form1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace
+{
+
+QList<int> allIds()
+{
+    QList<int> ids;
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int rank = 1; rank <= 13; ++rank)
+            ids << 100 * suit + rank;
+    ids << 501 << 502 << 503 << 504 << 505 << 600;
+    return ids;
+}
+
+void addIdRows(const QList<int> &ids)
+{
+    QTest::addColumn<int>("id");
+    for (int id : ids)
+        QTest::addRow("%d", id) << id;
+}
+
+QList<int> faceIds()
+{
+    QList<int> ids = allIds();
+    ids.removeIf([](int id) { return id > 413; });
+    return ids;
+}
+
+QByteArray resourceBytes(int id)
+{
+    QFile file(QStringLiteral(":/cards/%1").arg(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+quint32 field32(const QByteArray &bytes, int at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+quint16 field16(const QByteArray &bytes, int at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+const QList<QRgb> palette = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+};
+
+constexpr QRgb black = 0xff000000;
+constexpr QRgb green = 0xff008000;
+constexpr QRgb red = 0xffff0000;
+constexpr QRgb white = 0xffffffff;
+
+// The colours used inside a box of the picture, outline excluded by the caller's box.
+QSet<QRgb> coloursIn(const QImage &picture, const QRect &box)
+{
+    QSet<QRgb> colours;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            colours.insert(picture.pixel(x, y));
+    return colours;
+}
+
+QList<QByteArray> generate(const QString &dir)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(CARDART), {QStringLiteral(CARD_SOURCES), dir});
+    if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
+        return {};
+    QList<QByteArray> pictures;
+    for (int id : allIds()) {
+        QFile file(QDir(dir).filePath(QStringLiteral("%1.dib").arg(id)));
+        pictures << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return pictures;
+}
+
+} // namespace
+
+class TestCardPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storage_data() { addIdRows(allIds()); }
+    void storage();
+    void loaded_data() { addIdRows(allIds()); }
+    void loaded();
+    void frame_data() { addIdRows(allIds()); }
+    void frame();
+    void suitColour_data() { addIdRows(faceIds()); }
+    void suitColour();
+    void picturesDiffer();
+    void names_data();
+    void names();
+    void sameSourcesSameBytes();
+    void unknownIdGivesNull_data();
+    void unknownIdGivesNull();
+};
+
+void TestCardPictures::storage()
+{
+    QFETCH(int, id);
+    const QByteArray dib = resourceBytes(id);
+    QCOMPARE(dib.size(), 3560);
+    QCOMPARE(field32(dib, 0), 40u);
+    QCOMPARE(field32(dib, 4), 71u);
+    QCOMPARE(qint32(field32(dib, 8)), 96);
+    QCOMPARE(field16(dib, 12), quint16(1));
+    QCOMPARE(field16(dib, 14), quint16(4));
+    QCOMPARE(field32(dib, 16), 0u);
+    QCOMPARE(field32(dib, 20), 3456u);
+    QCOMPARE(field32(dib, 32), 16u);
+    QCOMPARE(field32(dib, 36), 16u);
+    for (int n = 0; n < 16; ++n) {
+        const auto *entry = reinterpret_cast<const uchar *>(dib.constData() + 40 + 4 * n);
+        QCOMPARE(qRgb(entry[2], entry[1], entry[0]), palette[n]);
+        QCOMPARE(entry[3], uchar(0));
+    }
+    // 71 pixels fill 35 bytes and a half: the last byte's low half is padding.
+    for (int row = 0; row < 96; ++row)
+        QCOMPARE(dib[104 + row * 36 + 35] & 0x0f, 0);
+}
+
+void TestCardPictures::loaded()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    QCOMPARE(picture.size(), QSize(71, 96));
+    QCOMPARE(picture.text(QStringLiteral("Description")), CardPictures::accessibleName(id));
+    for (const QRgb colour : coloursIn(picture, picture.rect()))
+        QVERIFY2(palette.contains(colour), qPrintable(QString::number(colour, 16)));
+}
+
+void TestCardPictures::frame()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    const int right = 70;
+    const int bottom = 95;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1)}) {
+        QCOMPARE(picture.pixel(corner), green);
+        QCOMPARE(picture.pixel(right - corner.x(), corner.y()), green);
+        QCOMPARE(picture.pixel(corner.x(), bottom - corner.y()), green);
+        QCOMPARE(picture.pixel(right - corner.x(), bottom - corner.y()), green);
+    }
+    for (const QPoint curve :
+         {QPoint(1, 1), QPoint(right - 1, 1), QPoint(1, bottom - 1), QPoint(right - 1, bottom - 1)})
+        QCOMPARE(picture.pixel(curve), black);
+    QCOMPARE(coloursIn(picture, QRect(QPoint(2, 0), QPoint(right - 2, 0))), QSet{black});
+    QCOMPARE(coloursIn(picture, QRect(QPoint(2, bottom), QPoint(right - 2, bottom))), QSet{black});
+    QCOMPARE(coloursIn(picture, QRect(QPoint(0, 2), QPoint(0, bottom - 2))), QSet{black});
+    QCOMPARE(coloursIn(picture, QRect(QPoint(right, 2), QPoint(right, bottom - 2))), QSet{black});
+}
+
+// Red suits are drawn in red and black suits in black: the corner indices in the suit's
+// colour alone, and a pip card nothing but white and that colour inside its outline.
+void TestCardPictures::suitColour()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    const QRgb ink = id / 100 <= 2 ? red : black;
+    const QSet<QRgb> inkOnWhite{ink, white};
+    QCOMPARE(coloursIn(picture, QRect(2, 2, 11, 22)), inkOnWhite);
+    QCOMPARE(coloursIn(picture, QRect(58, 72, 11, 22)), inkOnWhite);
+    if (id % 100 <= 10)
+        QCOMPARE(coloursIn(picture, QRect(2, 2, 67, 92)), inkOnWhite);
+}
+
+void TestCardPictures::picturesDiffer()
+{
+    QSet<QByteArray> faces;
+    QSet<QByteArray> pictures;
+    for (int id : allIds()) {
+        pictures.insert(resourceBytes(id));
+        if (id <= 413)
+            faces.insert(resourceBytes(id));
+    }
+    QCOMPARE(faces.size(), 52);
+    QCOMPARE(pictures.size(), 58);
+}
+
+void TestCardPictures::names_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("101") << 101 << QStringLiteral("As de carreau");
+    QTest::newRow("210") << 210 << QStringLiteral("10 de cœur");
+    QTest::newRow("311") << 311 << QStringLiteral("Valet de pique");
+    QTest::newRow("412") << 412 << QStringLiteral("Dame de trèfle");
+    QTest::newRow("213") << 213 << QStringLiteral("Roi de cœur");
+    QTest::newRow("501") << 501 << QStringLiteral("Dos de carte");
+    QTest::newRow("505") << 505 << QStringLiteral("Dos de carte");
+    QTest::newRow("600") << 600 << QStringLiteral("Joker");
+}
+
+void TestCardPictures::names()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QCOMPARE(CardPictures::accessibleName(id), name);
+    QCOMPARE(Form1::LoadPicture(id).text(QStringLiteral("Description")), name);
+}
+
+void TestCardPictures::sameSourcesSameBytes()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QList<QByteArray> once = generate(first.path());
+    const QList<QByteArray> twice = generate(second.path());
+    QCOMPARE(once.size(), 58);
+    QCOMPARE(twice, once);
+    const QList<int> ids = allIds();
+    for (int n = 0; n < ids.size(); ++n)
+        QCOMPARE(once[n], resourceBytes(ids[n]));
+}
+
+void TestCardPictures::unknownIdGivesNull_data()
+{
+    addIdRows({0, -1, 100, 114, 200, 414, 500, 506, 599, 601, 1101});
+}
+
+void TestCardPictures::unknownIdGivesNull()
+{
+#ifndef QT_NO_DEBUG
+    QSKIP("a debug build stops on an unknown id");
+#endif
+    QFETCH(int, id);
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QStringLiteral("LoadPicture: no card picture has the id %1").arg(id)));
+    QVERIFY(Form1::LoadPicture(id).isNull());
+}
+
+QTEST_MAIN(TestCardPictures)
+#include "tst_cardpictures.moc"
