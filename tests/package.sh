@@ -56,10 +56,20 @@ starts)
     root="$2/unpacked"
     rm -rf "$root"
     dpkg-deb -x "$(deb "$2")" "$root"
-    env -u QT_QPA_PLATFORM xvfb-run -a "$0" onscreen "$root/usr/bin/tressac"
+    # Xvfb picks a free display itself and names it once it is ready: no race with other
+    # servers started at the same time.
+    fifo="$2/displayfd"
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$fifo" &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+    read -r display <"$fifo" || true
+    [ -n "$display" ] || fail "Xvfb did not start"
+    DISPLAY=":$display" env -u QT_QPA_PLATFORM "$0" onscreen "$root/usr/bin/tressac"
     ;;
 onscreen)
-    # Runs inside xvfb-run: the window must be mapped and carry both icon sizes.
+    # On the display just started: the window must be mapped and carry both icon sizes.
     "$2" &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
