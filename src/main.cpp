@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -12,7 +13,10 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("tressac"));
-    QApplication::setDesktopFileName(QStringLiteral("tressac"));
+    QApplication::setDesktopFileName(QStringLiteral("fr.lumparde.tressac"));
+    QIcon icon(QStringLiteral(":/icon/tressac-16.png"));
+    icon.addFile(QStringLiteral(":/icon/tressac-32.png"));
+    QApplication::setWindowIcon(icon);
 
     Form1 window;
     window.show();

@@ -1,0 +1,229 @@
+// Builds the program icon from its pixel maps: the three icon images and the icon group as raw
+// resource data for the resource script, the same images as an .ico file, and PNG renderings
+// for the desktop.
+//
+//   iconart window32.txt window16.txt outdir
+//
+// A map has one line per pixel row and one character per pixel: 0-f a palette index, '.'
+// transparent; lines starting with '#' are comments. The 2-colour image is derived from the
+// 32-pixel map, so the drawing is edited in two places only.
+
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+constexpr int transparent = -1;
+
+constexpr std::array<QRgb, 16> palette16 = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+    qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+constexpr std::array<QRgb, 2> palette2 = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+
+struct PixelMap {
+    int size = 0;
+    std::vector<int> pixels; // row by row from the top, palette index or transparent
+    int at(int x, int y) const { return pixels[y * size + x]; }
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "iconart: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+PixelMap readMap(const QString &path, int size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(path + QStringLiteral(": cannot open"));
+    PixelMap map{size, {}};
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('#'))
+            continue;
+        if (line.size() != size)
+            fail(path + QStringLiteral(": a row is not %1 pixels wide").arg(size));
+        for (const char c : line) {
+            if (c == '.')
+                map.pixels.push_back(transparent);
+            else if (c >= '0' && c <= '9')
+                map.pixels.push_back(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                map.pixels.push_back(c - 'a' + 10);
+            else
+                fail(path + QStringLiteral(": unknown pixel '%1'").arg(QChar::fromLatin1(c)));
+        }
+    }
+    if (map.pixels.size() != std::size_t(size * size))
+        fail(path + QStringLiteral(": not %1 rows").arg(size));
+    return map;
+}
+
+// Black and white only: the light colours (cyan title bar, silver, white) become white, the
+// outline and the shadow black. Around the drawing the image is opaque white.
+PixelMap monochrome(const PixelMap &map)
+{
+    PixelMap mono = map;
+    for (int &p : mono.pixels) {
+        if (p == transparent)
+            p = 1;
+        else
+            p = qGray(palette16[p]) >= 160 ? 1 : 0;
+    }
+    return mono;
+}
+
+void put16(QByteArray &out, unsigned v)
+{
+    out.append(char(v & 0xff));
+    out.append(char((v >> 8) & 0xff));
+}
+
+void put32(QByteArray &out, std::uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+// An icon image as Windows keeps it: BITMAPINFOHEADER with the height of colour pixels and mask
+// together, the palette, the colour pixels and the AND mask, rows bottom up, each padded to four
+// bytes. Transparent pixels are black in the colour pixels and set in the mask.
+template <std::size_t N>
+QByteArray iconImage(const PixelMap &map, int bitsPerPixel, const std::array<QRgb, N> &palette)
+{
+    const int colourStride = (map.size * bitsPerPixel + 31) / 32 * 4;
+    const int maskStride = (map.size + 31) / 32 * 4;
+    const int imageBytes = (colourStride + maskStride) * map.size;
+
+    QByteArray out;
+    put32(out, 40);
+    put32(out, map.size);
+    put32(out, map.size * 2);
+    put16(out, 1); // planes
+    put16(out, bitsPerPixel);
+    put32(out, 0); // no compression
+    put32(out, imageBytes);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    for (const QRgb c : palette) {
+        out.append(char(qBlue(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qRed(c)));
+        out.append('\0');
+    }
+
+    QByteArray colour(colourStride * map.size, '\0');
+    QByteArray mask(maskStride * map.size, '\0');
+    const int perByte = 8 / bitsPerPixel;
+    for (int y = 0; y < map.size; ++y) {
+        const int row = map.size - 1 - y;
+        for (int x = 0; x < map.size; ++x) {
+            const int p = map.at(x, y);
+            if (p == transparent) {
+                mask[row * maskStride + x / 8] |= char(0x80 >> (x % 8));
+                continue;
+            }
+            const int shift = (perByte - 1 - x % perByte) * bitsPerPixel;
+            colour[row * colourStride + x / perByte] |= char(p << shift);
+        }
+    }
+    out += colour;
+    out += mask;
+    return out;
+}
+
+struct Image {
+    int id;
+    int size;
+    int colours;
+    int bitsPerPixel;
+    QByteArray data;
+};
+
+// GRPICONDIR with one GRPICONDIRENTRY per image; the .ico file has the same directory with
+// file offsets in place of the resource ids.
+QByteArray directory(const std::vector<Image> &images, bool forFile)
+{
+    QByteArray out;
+    put16(out, 0);
+    put16(out, 1); // icon
+    put16(out, unsigned(images.size()));
+    std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());
+    for (const Image &image : images) {
+        out.append(char(image.size));
+        out.append(char(image.size));
+        out.append(char(image.colours));
+        out.append('\0');
+        put16(out, 1); // planes
+        put16(out, image.bitsPerPixel);
+        put32(out, std::uint32_t(image.data.size()));
+        if (forFile) {
+            put32(out, offset);
+            offset += std::uint32_t(image.data.size());
+        } else {
+            put16(out, image.id);
+        }
+    }
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        fail(path + QStringLiteral(": cannot write"));
+}
+
+void writePng(const QString &path, const PixelMap &map)
+{
+    QImage image(map.size, map.size, QImage::Format_ARGB32);
+    for (int y = 0; y < map.size; ++y)
+        for (int x = 0; x < map.size; ++x) {
+            const int p = map.at(x, y);
+            image.setPixel(x, y, p == transparent ? qRgba(0, 0, 0, 0) : palette16[p]);
+        }
+    if (!image.save(path, "PNG"))
+        fail(path + QStringLiteral(": cannot write"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4)
+        fail(QStringLiteral("usage: iconart window32.txt window16.txt outdir"));
+    const PixelMap map32 = readMap(QString::fromLocal8Bit(argv[1]), 32);
+    const PixelMap map16 = readMap(QString::fromLocal8Bit(argv[2]), 16);
+    const QString outDir = QString::fromLocal8Bit(argv[3]) + u'/';
+
+    const std::vector<Image> images = {
+        {30001, 32, 2, 1, iconImage(monochrome(map32), 1, palette2)},
+        {30002, 32, 16, 4, iconImage(map32, 4, palette16)},
+        {30003, 16, 16, 4, iconImage(map16, 4, palette16)},
+    };
+    QByteArray ico = directory(images, true);
+    for (const Image &image : images) {
+        writeFile(outDir + QStringLiteral("icon%1.bin").arg(image.id), image.data);
+        ico += image.data;
+    }
+    writeFile(outDir + QStringLiteral("icongroup.bin"), directory(images, false));
+    writeFile(outDir + QStringLiteral("tressac.ico"), ico);
+    writePng(outDir + QStringLiteral("tressac-32.png"), map32);
+    writePng(outDir + QStringLiteral("tressac-16.png"), map16);
+    return 0;
+}
