@@ -134,8 +134,15 @@ void drawCentred(Canvas &card, const PixelMap &map, std::uint8_t ink)
 void drawCourt(Canvas &card, int suit, int rank, const PixelMaps &maps, std::uint8_t ink)
 {
     outlineBox(card, panelLeft, panelTop, panelRight, panelBottom, Black);
-    const PixelMap &figure = pixelMap(maps, std::string("court.") + rankNames[rank]);
+    const std::string name = std::string("court.") + rankNames[rank];
+    const PixelMap &figure = pixelMap(maps, name);
     stampWithTurn(card, figure, panelLeft + 1, panelTop + 1, ink);
+    // A suit may give the figure its own head for the held item: a drawing named
+    // court.<rank>.<suit>, laid over the figure's top right corner.
+    const auto item = maps.find(name + '.' + suitNames[suit]);
+    if (item != maps.end())
+        stampWithTurn(card, item->second, panelLeft + 1 + figure.width - item->second.width,
+                      panelTop + 1, ink);
     stampWithTurn(card, pixelMap(maps, suitMap(suit, "pip")), panelLeft + 2, panelTop + 2, ink);
 }
 
