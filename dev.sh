@@ -2,10 +2,11 @@
 # Set up, build and then play or test Tressac on a Debian 12 machine.
 #   ./dev.sh play   install what is missing, build, start the game
 #   ./dev.sh test   install what is missing, build, run every test
+#   ./dev.sh bench  install what is missing, build in Release, measure against bench/reference
 set -euo pipefail
 cd "$(dirname "$0")"
 
-usage() { echo "usage: $0 play|test" >&2; exit 2; }
+usage() { echo "usage: $0 play|test|bench" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 install_packages() {
@@ -36,6 +37,12 @@ test)
     install_packages
     build
     ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    ;;
+bench)
+    install_packages
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTRESSAC_BENCH=ON
+    cmake --build build-bench --parallel "$(nproc)"
+    exec /usr/bin/python3 bench/run.py build-bench
     ;;
 *) usage ;;
 esac

@@ -1,0 +1,274 @@
+"""Measures Tressac against the bare Qt reference window, both built in Release by the same
+CMake, and prints one table of medians (min - max) with the targets; writes the same as JSON.
+
+Run through ./dev.sh bench, which builds first:
+    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--json FILE]
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MIB = 1024
+
+
+def summary(values):
+    values = [v for v in values if v is not None]
+    if not values:
+        return None
+    return {"median": statistics.median(values), "min": min(values), "max": max(values),
+            "samples": values}
+
+
+class Xvfb:
+    """A private X server on a display number it picks itself, and nothing else on it."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            sys.exit("bench: Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
+
+
+class Bench:
+    def __init__(self, build, display, runtime_dir):
+        self.build = os.path.abspath(build)
+        self.programs = {"tressac": os.path.join(self.build, "tressac"),
+                         "reference": os.path.join(self.build, "bench", "reference")}
+        self.tool = lambda name: os.path.join(self.build, "bench", name)
+        # The same bare environment for both: no session bus, no desktop settings.
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": runtime_dir, "LANG": "C.UTF-8",
+                    "XDG_RUNTIME_DIR": runtime_dir, "DISPLAY": display,
+                    "QT_QPA_PLATFORM": "xcb"}
+
+    def json_of(self, command, platform_name="xcb"):
+        env = dict(self.env, QT_QPA_PLATFORM=platform_name)
+        out = subprocess.run(command, env=env, capture_output=True, text=True, check=True)
+        return json.loads(out.stdout.strip().splitlines()[-1])
+
+    def interleaved(self, rounds, measure):
+        """measure(name) for both programs, alternating which goes first each round."""
+        results = {"tressac": [], "reference": []}
+        for i in range(rounds):
+            order = ["tressac", "reference"] if i % 2 == 0 else ["reference", "tressac"]
+            for name in order:
+                results[name].append(measure(name))
+        return results
+
+    def startup(self, rounds):
+        for name in self.programs:  # warm-up: caches of fonts, files, the dynamic linker
+            self.json_of([self.tool("bench_watch"), "startup", self.programs[name]])
+        return self.interleaved(rounds, lambda name: self.json_of(
+            [self.tool("bench_watch"), "startup", self.programs[name]]))
+
+    def turns(self, rounds):
+        return self.interleaved(rounds, lambda name: self.json_of(
+            [self.tool("bench_watch"), "turn", self.programs[name]])["turns"])
+
+    def long_game(self, rounds):
+        return self.interleaved(rounds, lambda name: self.json_of(
+            [self.tool("bench_longgame"), name, "10000"], "offscreen"))
+
+    def pauses(self):
+        return self.json_of([self.tool("bench_pauses"), "20"])
+
+    def stripped_size(self, name):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, name)
+            subprocess.run(["strip", "-o", path, self.programs[name]], check=True)
+            return os.path.getsize(path)
+
+    def ldd_packages(self, name):
+        out = subprocess.run(["ldd", self.programs[name]], capture_output=True, text=True,
+                             check=True).stdout
+        paths = [word for line in out.splitlines() for word in line.split()
+                 if word.startswith("/")]
+        return packages_of(paths)
+
+    def mapped_packages(self, name):
+        """Every shared object the running program has mapped, plugins included."""
+        process = subprocess.Popen([self.programs[name]], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.5)
+        with open(f"/proc/{process.pid}/maps") as maps:
+            paths = {line.split()[-1] for line in maps
+                     if ".so" in line and line.split()[-1].startswith("/")}
+        process.terminate()
+        process.wait()
+        return packages_of(sorted(paths))
+
+
+def packages_of(paths):
+    packages = set()
+    for path in paths:
+        candidates = [path, os.path.realpath(path)]
+        candidates += [c[4:] if c.startswith("/usr/") else "/usr" + c for c in list(candidates)]
+        for candidate in candidates:
+            out = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
+            if out.returncode == 0:
+                packages.add(out.stdout.split(":")[0].split(",")[0].strip())
+                break
+        else:
+            packages.add("(no package: " + path + ")")
+    return sorted(packages)
+
+
+def figure(name, unit, tressac, reference, target, met):
+    ratio = None
+    if tressac and reference and reference["median"]:
+        ratio = tressac["median"] / reference["median"]
+    return {"figure": name, "unit": unit, "tressac": tressac, "reference": reference,
+            "ratio": ratio, "target": target, "met": met}
+
+
+def turn_figures(samples):
+    """Per program: the first turn of each process, and the turns after it."""
+    first = {n: [t[0] for t in runs if t[0]] for n, runs in samples.items()}
+    later = {n: [t for run in runs for t in run[1:] if t] for n, runs in samples.items()}
+    rows = []
+    for label, turns in (("first in a run", first), ("later", later)):
+        of = lambda name, f: summary([f(t) for t in turns[name]])
+        percent = lambda t: 100.0 * t["turn_cpu_ns"] / (t["turn_ms"] * 1e6)
+        tp, rp = of("tressac", percent), of("reference", percent)
+        rows.append(figure(f"Computer's turn, {label}: CPU (% of wall)", "%", tp, rp,
+                           "<= 1 %", tp is not None and tp["median"] <= 1.0))
+        for key, unit, scale in (("turn_cpu_ns", "CPU ms", 1e-6), ("turn_ticks", "CPU ticks", 1),
+                                 ("turn_ms", "wall ms", 1)):
+            rows.append(figure(f"  its {unit}", unit, of("tressac", lambda t: t[key] * scale),
+                               of("reference", lambda t: t[key] * scale), "", None))
+    return rows
+
+
+def collect(bench, rounds):
+    print(f"bench: start-up, {rounds} rounds after a warm-up ...", file=sys.stderr)
+    startup = bench.startup(rounds)
+    print(f"bench: computer's turns, {rounds} runs of 3 turns ...", file=sys.stderr)
+    turns = bench.turns(rounds)
+    print("bench: 20 pauses of each ...", file=sys.stderr)
+    pauses = bench.pauses()
+    long_rounds = max(2, rounds // 2)
+    print(f"bench: 10,000 deals, {long_rounds} rounds ...", file=sys.stderr)
+    long_game = bench.long_game(long_rounds)
+
+    field = lambda name, key, scale=1.0: summary(
+        [r[key] * scale if r[key] >= 0 else None for r in startup[name]])
+    rows = []
+    for key, label in (("map_ms", "Exec to window mapped (ms)"),
+                       ("drawn_ms", "Exec to ten backs drawn (ms)")):
+        t, r = field("tressac", key), field("reference", key)
+        rows.append(figure(label, "ms", t, r, "ratio <= 1.15",
+                           bool(t and r and t["median"] / r["median"] <= 1.15)))
+    t, r = field("tressac", "rss_kib", 1 / MIB), field("reference", "rss_kib", 1 / MIB)
+    rows.append(figure("Resident 1 s after mapped (MiB)", "MiB", t, r, "<= reference + 3 MiB",
+                       t["median"] <= r["median"] + 3))
+    t = summary([g["growth_kib"] for g in long_game["tressac"]])
+    r = summary([g["growth_kib"] for g in long_game["reference"]])
+    rows.append(figure("Resident growth, deal 100 to 10,000 (KiB)", "KiB", t, r, "< 1024 KiB",
+                       t["max"] < 1024))
+    t = summary([g["rss_kib_at_end"] / MIB for g in long_game["tressac"]])
+    r = summary([g["rss_kib_at_end"] / MIB for g in long_game["reference"]])
+    rows.append(figure("  resident after 10,000 deals, offscreen (MiB)", "MiB", t, r, "", None))
+    rows += turn_figures(turns)
+
+    t = summary([us / 1000 for us in pauses["tressac_us"]])
+    r = summary([us / 1000 for us in pauses["reference_us"]])
+    rows.append(figure("Pause overshoot past 1 s, 20 pauses (ms)", "ms", t, r,
+                       "min > 0, median <= 1, max <= 5",
+                       t["min"] > 0 and t["median"] <= 1 and t["max"] <= 5))
+    t, r = field("tressac", "idle_ticks"), field("reference", "idle_ticks")
+    rows.append(figure("Idle CPU over 3 s (ticks)", "ticks", t, r, "0", t["max"] == 0))
+    t, r = field("tressac", "idle_cpu_ns", 1e-6), field("reference", "idle_cpu_ns", 1e-6)
+    rows.append(figure("  idle CPU over 3 s (ms, all threads)", "ms", t, r, "", None))
+
+    sizes = {n: bench.stripped_size(n) / 1024 for n in bench.programs}
+    rows.append(figure("Executable, stripped (KiB)", "KiB", summary([sizes["tressac"]]),
+                       summary([sizes["reference"]]), "", None))
+    packages = {n: {"ldd": bench.ldd_packages(n), "mapped": bench.mapped_packages(n)}
+                for n in bench.programs}
+    for kind, label in (("ldd", "Run-time packages, ldd"), ("mapped", "  mapped when running")):
+        rows.append(figure(label, "packages", summary([len(packages["tressac"][kind])]),
+                           summary([len(packages["reference"][kind])]), "", None))
+    return rows, packages
+
+
+def cell(value):
+    if value is None:
+        return "–"
+    if value["min"] == value["max"]:
+        return number(value["median"])
+    return f"{number(value['median'])} ({number(value['min'])}–{number(value['max'])})"
+
+
+def number(x):
+    if isinstance(x, int) or float(x).is_integer():
+        return str(int(x))
+    return f"{x:.2f}" if abs(x) < 100 else f"{x:.1f}"
+
+
+def table(rows):
+    lines = ["| Figure | Tressac | Reference | Ratio | Target | Met |",
+             "|---|---|---|---|---|---|"]
+    for row in rows:
+        ratio = "–" if row["ratio"] is None else f"{row['ratio']:.2f}"
+        met = {True: "yes", False: "**no**", None: ""}[row["met"]]
+        lines.append(f"| {row['figure']} | {cell(row['tressac'])} | {cell(row['reference'])} "
+                     f"| {ratio} | {row['target']} | {met} |")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--json", default=None)
+    args = parser.parse_args()
+    json_path = args.json or os.path.join(args.build, "bench-results.json")
+
+    runtime_dir = tempfile.mkdtemp(prefix="tressac-bench-")
+    try:
+        with Xvfb() as xvfb:
+            rows, packages = collect(Bench(args.build, xvfb.display, runtime_dir), args.rounds)
+    finally:
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+    header = (f"{datetime.date.today().isoformat()}, {os.cpu_count()} cores, "
+              f"{platform.machine()}, Linux {platform.release()}, Xvfb, "
+              f"{args.rounds} rounds; medians (min–max)")
+    print(header)
+    print()
+    print(table(rows))
+    print()
+    for name in ("tressac", "reference"):
+        print(f"{name} run-time packages (ldd): {', '.join(packages[name]['ldd'])}")
+    extra = sorted(set(packages["tressac"]["mapped"]) - set(packages["tressac"]["ldd"]))
+    print(f"tressac also maps at run time: {', '.join(extra)}")
+    with open(json_path, "w") as out:
+        json.dump({"date": datetime.date.today().isoformat(), "cores": os.cpu_count(),
+                   "machine": platform.machine(), "kernel": platform.release(),
+                   "rounds": args.rounds, "figures": rows, "packages": packages}, out,
+                  indent=2)
+    print(f"\nJSON: {json_path}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,349 @@
+// Starts a program on the X display in $DISPLAY and times it from outside, as the player
+// sees it: X tells when its window maps, its pixels are read back until the ten card places
+// show what they settle on, /proc tells its memory and CPU. Prints one JSON line.
+//   bench_watch startup PROGRAM   map and drawn times, memory 1 s later, CPU over 3 s idle
+//   bench_watch turn PROGRAM      three deals, each: stand, CPU from the click until the
+//                                 outcome box maps
+#include "rss.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The game's client area and card places, in pixels, as both programs lay them out.
+constexpr int ClientWidth = 604;
+constexpr int ClientHeight = 419;
+constexpr int PlacesLeft = 120, PlacesTop = 40, PlacesWidth = 4 * 96 + 73, PlacesHeight = 217;
+
+double msSince(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+struct Cpu {
+    long ticks = 0;   // utime + stime of the whole process, in clock ticks
+    long long ns = 0; // time on a CPU summed over its threads, in nanoseconds
+};
+
+Cpu cpuOf(pid_t pid)
+{
+    Cpu cpu;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream statFile(dir + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+    // Fields after the command name, which may hold spaces: state is field 3, utime 14.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            cpu.ticks += std::stol(field);
+    if (DIR *tasks = opendir((dir + "/task").c_str())) {
+        while (dirent *task = readdir(tasks)) {
+            if (task->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(dir + "/task/" + task->d_name + "/schedstat");
+            long long ns = 0;
+            if (schedstat >> ns)
+                cpu.ns += ns;
+        }
+        closedir(tasks);
+    }
+    return cpu;
+}
+
+pid_t spawn(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &word : command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "bench_watch: cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+struct Window {
+    xcb_window_t id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    Clock::time_point mapped;
+};
+
+class Display
+{
+public:
+    Display()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection)) {
+            std::fprintf(stderr, "bench_watch: cannot open the display\n");
+            std::exit(1);
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        // Without a window manager, a top-level window's MapNotify comes to the root's
+        // substructure listeners; the request is checked so that none is missed.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_void_cookie_t cookie =
+            xcb_change_window_attributes_checked(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
+            std::free(error);
+            std::exit(1);
+        }
+    }
+    ~Display() { xcb_disconnect(m_connection); }
+
+    // The next top-level, managed window other than `other` to map before the deadline.
+    Window waitForMap(Clock::time_point deadline, xcb_window_t other = 0)
+    {
+        const int fd = xcb_get_file_descriptor(m_connection);
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                const auto now = Clock::now();
+                Window window;
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                    if (!map->override_redirect && map->window != other)
+                        window = geometry(map->window, now);
+                }
+                std::free(event);
+                if (window.id)
+                    return window;
+            }
+            const auto left = deadline - Clock::now();
+            if (left <= 0ms)
+                return {};
+            pollfd pfd{fd, POLLIN, 0};
+            poll(&pfd, 1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        }
+    }
+
+    // A hash of the card places' pixels as the screen holds them now; 0 if unreadable.
+    std::uint64_t placesHash(const Window &window)
+    {
+        const int menuHeight = window.height - ClientHeight;
+        xcb_get_image_reply_t *image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window.id, PlacesLeft,
+                          std::int16_t(menuHeight + PlacesTop), PlacesWidth, PlacesHeight, ~0u),
+            nullptr);
+        if (!image)
+            return 0;
+        const std::uint8_t *data = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < length; ++i)
+            hash = (hash ^ data[i]) * 1099511628211ull;
+        std::free(image);
+        return hash;
+    }
+
+    // A click of the first button at a point of the window's client area, sent as the
+    // server's own input so the program cannot tell it from a person's.
+    void click(const Window &window, int clientX, int clientY)
+    {
+        const int menuHeight = window.height - ClientHeight;
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
+                            std::int16_t(window.x + clientX),
+                            std::int16_t(window.y + menuHeight + clientY), 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+        sync();
+    }
+
+    void pressReturn()
+    {
+        const std::uint8_t keycode = keycodeOf(0xff0d);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0,
+                            0, 0);
+        sync();
+    }
+
+private:
+    // A round trip: once it returns, the server has handled every request sent before.
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    std::uint8_t keycodeOf(xcb_keysym_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count),
+            nullptr);
+        std::uint8_t keycode = 0;
+        if (mapping) {
+            const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+            const int perKeycode = mapping->keysyms_per_keycode;
+            for (int i = 0; i < count * perKeycode && !keycode; ++i)
+                if (keysyms[i] == keysym)
+                    keycode = std::uint8_t(setup->min_keycode + i / perKeycode);
+            std::free(mapping);
+        }
+        return keycode;
+    }
+
+    Window geometry(xcb_window_t id, Clock::time_point mapped)
+    {
+        Window window;
+        xcb_get_geometry_reply_t *reply =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr);
+        if (!reply)
+            return window;
+        window = {id, reply->x, reply->y, reply->width, reply->height, mapped};
+        std::free(reply);
+        return window;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+// From the map on, reads the places back every millisecond for `polling`; they are drawn from
+// the first reading after which they never change again up to the reading at `last`.
+double drawnAfterMap(Display &display, const Window &window, Clock::duration polling,
+                     Clock::time_point last)
+{
+    std::vector<std::pair<Clock::time_point, std::uint64_t>> readings;
+    while (Clock::now() < window.mapped + polling) {
+        const std::uint64_t hash = display.placesHash(window);
+        readings.emplace_back(Clock::now(), hash);
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_until(last);
+    const std::uint64_t settled = display.placesHash(window);
+    if (readings.empty() || readings.back().second != settled || settled == 0)
+        return -1;
+    std::size_t first = readings.size() - 1;
+    while (first > 0 && readings[first - 1].second == settled)
+        --first;
+    return msSince(window.mapped, readings[first].first);
+}
+
+int startup(const std::vector<std::string> &command)
+{
+    Display display;
+    const auto start = Clock::now();
+    const pid_t pid = spawn(command);
+    const Window window = display.waitForMap(start + 20s);
+    if (!window.id || window.width != ClientWidth) {
+        std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
+        stop(pid);
+        return 1;
+    }
+    const double mapMs = msSince(start, window.mapped);
+    const double drawnMs = drawnAfterMap(display, window, 500ms, window.mapped + 1s);
+    const long rssKib = residentKib(std::to_string(pid));
+    const Cpu before = cpuOf(pid);
+    std::this_thread::sleep_for(3s);
+    const Cpu after = cpuOf(pid);
+    stop(pid);
+    std::printf("{\"map_ms\": %.3f, \"drawn_ms\": %.3f, \"rss_kib\": %ld, \"idle_ticks\": %ld, "
+                "\"idle_cpu_ns\": %lld}\n",
+                mapMs, drawnMs < 0 ? -1.0 : mapMs + drawnMs, rssKib, after.ticks - before.ticks,
+                after.ns - before.ns);
+    return drawnMs < 0 ? 1 : 0;
+}
+
+// Several deals in one process: the first turn pays for what Qt builds on first use (the
+// box, its icon and fonts), the later ones show what every turn costs.
+int turn(const std::vector<std::string> &command, int turns)
+{
+    Display display;
+    const pid_t pid = spawn(command);
+    const Window window = display.waitForMap(Clock::now() + 20s);
+    if (!window.id || window.width != ClientWidth) {
+        std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
+        stop(pid);
+        return 1;
+    }
+    std::this_thread::sleep_for(800ms);
+    std::string results;
+    for (int i = 0; i < turns; ++i) {
+        display.click(window, 16 + 60, 360 + 20); // the deal button
+        std::this_thread::sleep_for(500ms);
+        const Cpu before = cpuOf(pid);
+        const auto start = Clock::now();
+        display.click(window, 456 + 60, 368 + 20); // the stand button
+        const Window box = display.waitForMap(start + 8s, window.id);
+        const auto end = Clock::now();
+        const Cpu after = cpuOf(pid);
+        char result[160];
+        // A computer's hand that ends on five cards under 17 settles without a box: no figure.
+        if (box.id)
+            std::snprintf(result, sizeof result,
+                          "{\"turn_ms\": %.3f, \"turn_ticks\": %ld, \"turn_cpu_ns\": %lld}",
+                          msSince(start, end), after.ticks - before.ticks, after.ns - before.ns);
+        else
+            std::snprintf(result, sizeof result, "null");
+        results += (results.empty() ? "" : ", ") + std::string(result);
+        std::this_thread::sleep_for(300ms);
+        if (box.id)
+            display.pressReturn();
+        std::this_thread::sleep_for(300ms);
+    }
+    stop(pid);
+    std::printf("{\"turns\": [%s]}\n", results.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_watch startup|turn PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const std::vector<std::string> command(argv + 2, argv + argc);
+    if (mode == "startup")
+        return startup(command);
+    if (mode == "turn")
+        return turn(command, 3);
+    std::fprintf(stderr, "bench_watch: unknown mode %s\n", mode.c_str());
+    return 2;
+}
