@@ -15,7 +15,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 MIB = 1024
 
@@ -105,18 +104,6 @@ class Bench:
                  if word.startswith("/")]
         return packages_of(paths)
 
-    def mapped_packages(self, name):
-        """Every shared object the running program has mapped, plugins included."""
-        process = subprocess.Popen([self.programs[name]], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.5)
-        with open(f"/proc/{process.pid}/maps") as maps:
-            paths = {line.split()[-1] for line in maps
-                     if ".so" in line and line.split()[-1].startswith("/")}
-        process.terminate()
-        process.wait()
-        return packages_of(sorted(paths))
-
 
 def packages_of(paths):
     packages = set()
@@ -203,8 +190,13 @@ def collect(bench, rounds):
     sizes = {n: bench.stripped_size(n) / 1024 for n in bench.programs}
     rows.append(figure("Executable, stripped (KiB)", "KiB", summary([sizes["tressac"]]),
                        summary([sizes["reference"]]), "", None))
-    packages = {n: {"ldd": bench.ldd_packages(n), "mapped": bench.mapped_packages(n)}
+    # What the program mapped one second after its window, Qt's plugins included.
+    packages = {n: {"ldd": bench.ldd_packages(n),
+                    "mapped": packages_of(startup[n][-1]["libraries"])}
                 for n in bench.programs}
+    for runs in startup.values():
+        for r in runs:
+            del r["libraries"]
     for kind, label in (("ldd", "Run-time packages, ldd"), ("mapped", "  mapped when running")):
         rows.append(figure(label, "packages", summary([len(packages["tressac"][kind])]),
                            summary([len(packages["reference"][kind])]), "", None))

@@ -1,7 +1,8 @@
 // Starts a program on the X display in $DISPLAY and times it from outside, as the player
 // sees it: X tells when its window maps, its pixels are read back until the ten card places
 // show what they settle on, /proc tells its memory and CPU. Prints one JSON line.
-//   bench_watch startup PROGRAM   map and drawn times, memory 1 s later, CPU over 3 s idle
+//   bench_watch startup PROGRAM   map and drawn times; memory and mapped libraries 1 s later;
+//                                 CPU over 3 s idle
 //   bench_watch turn PROGRAM      three deals, each: stand, CPU from the click until the
 //                                 outcome box maps
 #include "rss.h"
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <poll.h>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -263,6 +265,23 @@ double drawnAfterMap(Display &display, const Window &window, Clock::duration pol
     return msSince(window.mapped, readings[first].first);
 }
 
+// The shared objects the process has mapped, as a JSON list.
+std::string librariesOf(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> paths;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            paths.insert(line.substr(slash));
+    }
+    std::string list = "[";
+    for (const std::string &path : paths)
+        list += (list.size() > 1 ? ", \"" : "\"") + path + "\"";
+    return list + "]";
+}
+
 int startup(const std::vector<std::string> &command)
 {
     Display display;
@@ -277,14 +296,15 @@ int startup(const std::vector<std::string> &command)
     const double mapMs = msSince(start, window.mapped);
     const double drawnMs = drawnAfterMap(display, window, 500ms, window.mapped + 1s);
     const long rssKib = residentKib(std::to_string(pid));
+    const std::string libraries = librariesOf(pid);
     const Cpu before = cpuOf(pid);
     std::this_thread::sleep_for(3s);
     const Cpu after = cpuOf(pid);
     stop(pid);
     std::printf("{\"map_ms\": %.3f, \"drawn_ms\": %.3f, \"rss_kib\": %ld, \"idle_ticks\": %ld, "
-                "\"idle_cpu_ns\": %lld}\n",
+                "\"idle_cpu_ns\": %lld, \"libraries\": %s}\n",
                 mapMs, drawnMs < 0 ? -1.0 : mapMs + drawnMs, rssKib, after.ticks - before.ticks,
-                after.ns - before.ns);
+                after.ns - before.ns, libraries.c_str());
     return drawnMs < 0 ? 1 : 0;
 }
 
