@@ -1,0 +1,190 @@
+"""A private desktop for the real-window tests, and the running game seen from outside.
+
+Desktop starts Xvfb, openbox, a D-Bus session bus and the accessibility bus, each in its own
+process group, and stops all of them again. Game starts the real tressac executable on it and
+gives the tests a person's means: xdotool for the mouse and keys, the X server for windows and
+screenshots, AT-SPI for the texts, names and states a screen reader would read.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SCREEN = (1024, 768)
+TITLE = "Tressac, par Ormelin"
+OUTCOME_TITLES = ("Dommage !", "Hourra !", "Ouf !")
+QUIT_TITLE = "Sale battard !"
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def poll(predicate, timeout, what, interval=0.02):
+    """Calls predicate until it returns something true, at most timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"gave up after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def _read_line(fd):
+    data = b""
+    while not data.endswith(b"\n"):
+        chunk = os.read(fd, 256)
+        if not chunk:
+            break
+        data += chunk
+    os.close(fd)
+    return data.decode().strip()
+
+
+class Desktop:
+    def __init__(self):
+        self.processes = []
+        self.runtime = tempfile.mkdtemp(prefix="tressac-rw-")
+        os.chmod(self.runtime, 0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.runtime,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.runtime, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.runtime, "cache"),
+            "GSETTINGS_BACKEND": "memory",
+            "LANG": "C.UTF-8",
+        }
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _spawn(self, argv, **kwargs):
+        process = subprocess.Popen(argv, env=self.env, start_new_session=True,
+                                   stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def _start(self):
+        # Xvfb picks a free display itself and tells it through the pipe.
+        read_end, write_end = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                     "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
+                    pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        display = _read_line(read_end)
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + display
+
+        read_end, write_end = os.pipe()
+        self._spawn(["dbus-daemon", "--session", "--nofork",
+                     f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
+                    pass_fds=[write_end])
+        os.close(write_end)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read_end)
+
+        self._spawn(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                    stderr=subprocess.DEVNULL)
+
+        # pyatspi and python-xlib read these when they first connect.
+        os.environ.update({k: self.env[k] for k in
+                           ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        from Xlib import display as xdisplay
+        self.x = xdisplay.Display(self.env["DISPLAY"])
+        self.root = self.x.screen().root
+        wm_check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        poll(lambda: self.root.get_full_property(wm_check, 0), 10, "the window manager")
+        poll(self._a11y_bus_up, 10, "the accessibility bus")
+
+    def _a11y_bus_up(self):
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.a11y.Bus"], env=self.env, capture_output=True, text=True)
+        return "true" in reply.stdout
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait(5)
+        self.processes.clear()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    # Input, as a person gives it.
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=10)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y, "click", "1")
+
+    def save_screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root", path],
+                       env=self.env, timeout=30, check=False)
+        return path
+
+    def grab(self, x, y, width, height):
+        """Screen pixels of a rectangle, as rows of 0xRRGGBB."""
+        from Xlib import X
+        image = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        pixels = [p & 0xFFFFFF for p in memoryview(image.data).cast("I")]
+        return [pixels[row * width:(row + 1) * width] for row in range(height)]
+
+    def top_windows(self, pid):
+        """Managed top-level windows of one process: {X window: title}."""
+        from Xlib import error
+        client_list = self.x.intern_atom("_NET_CLIENT_LIST")
+        wm_pid = self.x.intern_atom("_NET_WM_PID")
+        wm_name = self.x.intern_atom("_NET_WM_NAME")
+        utf8 = self.x.intern_atom("UTF8_STRING")
+        found = {}
+        prop = self.root.get_full_property(client_list, 0)
+        for wid in (prop.value if prop else []):
+            window = self.x.create_resource_object("window", wid)
+            try:
+                owner = window.get_full_property(wm_pid, 0)
+                if not owner or owner.value[0] != pid:
+                    continue
+                name = window.get_full_property(wm_name, utf8)
+                found[window] = name.value.decode() if name else ""
+            except error.XError:
+                continue
+        return found
+
+    def frame_extents(self, window):
+        prop = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"), 0)
+        return tuple(prop.value) if prop else (0, 0, 0, 0)  # left, right, top, bottom
+
+    def geometry(self, window):
+        """A window's client rectangle on the screen."""
+        g = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return (-origin.x, -origin.y, g.width, g.height)
+
+
+def artifact_path(name):
+    base = os.environ.get("TRESSAC_ARTIFACTS", tempfile.gettempdir())
+    stamp = time.strftime("%H%M%S")
+    return os.path.join(base, f"{re.sub(r'[^A-Za-z0-9_.-]', '_', name)}-{stamp}.png")

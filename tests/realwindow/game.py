@@ -1,0 +1,272 @@
+"""The running game, read through AT-SPI and the X server and driven with xdotool."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+from collections import namedtuple
+
+from cards import PLACE_SIZE
+from desktop import (OUTCOME_TITLES, QUIT_TITLE, TITLE, Desktop, Timeout, artifact_path,
+                     poll)
+
+# Where each control sits in the client area (below the menu bar), in pixels.
+TOTAL_ORDI = (32, 72)
+TOTAL_PLAYER = (32, 192)
+SCORE_LINE = (168, 328)
+PLACES = [(120 + 96 * (i % 5), 40 if i < 5 else 160) for i in range(10)]
+BUTTONS = {"Voir carte suivante": (456, 304), "Nouvelle donne": (16, 360),
+           "Terminé": (456, 368)}
+BUTTON_SIZE = (121, 41)
+
+# The button states of a deal (Voir carte suivante, Nouvelle donne, Terminé).
+BETWEEN_DEALS = (False, True, False)
+PLAYER_TURN = (True, False, True)
+AFTER_FIFTH_CARD = (False, False, True)
+ROWS = (BETWEEN_DEALS, PLAYER_TURN, AFTER_FIFTH_CARD)
+
+SCORE_FORM = re.compile(r"Joueur   (0|[1-9][0-9]*) - (0|[1-9][0-9]*)   Ordinateur")
+
+Table = namedtuple("Table", "buttons focused ordi_total player_total score places")
+
+
+class Busy(Exception):
+    """The game answers no query: its user-interface thread is held by the computer's turn."""
+
+
+class Box(namedtuple("Box", "title prompt buttons")):
+    """An open message box; buttons maps each button's text to its centre on the screen."""
+
+
+class Game:
+    def __init__(self, desktop, query_timeout_ms=1500):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.desktop = desktop
+        pyatspi.setTimeout(query_timeout_ms, query_timeout_ms)
+        env = dict(desktop.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.log = open(os.path.join(desktop.runtime, "tressac.log"), "w+b")
+        self.process = subprocess.Popen([os.environ["TRESSAC"]], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self.log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        desktop.processes.append(self.process)
+        self.window = poll(self._main_window, 15, "the game's window")
+        self.app = poll(self._application, 15, "the game on the accessibility bus")
+        self._find_controls()
+        poll(self._active, 10, "the game's window to be active")
+
+    def _main_window(self):
+        for window, title in self.desktop.top_windows(self.process.pid).items():
+            if title == TITLE:
+                return window
+        return None
+
+    def _application(self):
+        desk = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desk.childCount):
+            app = desk.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid and \
+                        app.childCount > 0:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def _find_controls(self):
+        roles = self.pyatspi
+        frame = next(c for c in self.app if c.getRole() == roles.ROLE_FRAME)
+        self.frame = frame
+        client = next(c for c in frame if c.getRole() == roles.ROLE_FILLER)
+        self.client = client
+        x, y = self.extents(client)[:2]
+        self.menu_height = y - self.extents(frame)[1]
+        by_place = {}
+        for child in client:
+            x, y, _, _ = self.extents(child)
+            by_place[(x - self.origin()[0], y - self.origin()[1])] = child
+        self.total_labels = (by_place[TOTAL_ORDI], by_place[TOTAL_PLAYER])
+        self.score_label = by_place[SCORE_LINE]
+        self.places = [by_place[p] for p in PLACES]
+        self.buttons = [by_place[BUTTONS[name]] for name in BUTTONS]
+        menubar = next(c for c in frame if c.getRole() == roles.ROLE_MENU_BAR)
+        self.file_menu = menubar[0]
+        self.file_popup = self.file_menu[0]
+
+    def origin(self):
+        """The client area's top left corner on the screen, from the X server: it holds
+        while the game is busy, and follows the window manager's moves."""
+        x, y, _, _ = self.desktop.geometry(self.window)
+        return (x, y + self.menu_height)
+
+    def extents(self, accessible):
+        e = accessible.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    def _states(self, accessible):
+        return accessible.getState()
+
+    def _active(self):
+        return self._states(self.frame).contains(self.pyatspi.STATE_ACTIVE)
+
+    # Reading what is shown.
+    def table(self):
+        """What the window shows now; raises Busy while the game answers no query."""
+        try:
+            states = [self._states(b) for b in self.buttons]
+            enabled = tuple(s.contains(self.pyatspi.STATE_ENABLED) for s in states)
+            focused = [b.name for b, s in zip(self.buttons, states)
+                       if s.contains(self.pyatspi.STATE_FOCUSED)]
+            return Table(enabled, focused[0] if focused else None,
+                         self.total_labels[0].name, self.total_labels[1].name,
+                         self.score_label.name, tuple(p.name for p in self.places))
+        except Exception as error:  # GLib reports a timed-out call as a plain GError
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            raise Busy(str(error)) from None
+
+    def wait_table(self, predicate, what, timeout=15):
+        """Polls the window until predicate(table) holds; waits out the computer's turn."""
+        last = [None]
+
+        def check():
+            try:
+                last[0] = self.table()
+            except Busy:
+                return None
+            return last[0] if predicate(last[0]) else None
+        try:
+            return poll(check, timeout, what)
+        except Timeout as error:
+            raise Timeout(f"{error}; last seen {last[0]}") from None
+
+    def windows(self):
+        """Titles of the game's open top-level windows, read from the X server."""
+        return sorted(self.desktop.top_windows(self.process.pid).values())
+
+    def box_title(self):
+        titles = [t for t in self.windows() if t != TITLE]
+        return titles[0] if titles else None
+
+    def wait_box(self, timeout=15):
+        """Waits for a message box and reads it."""
+        title = poll(self.box_title, timeout, "a message box")
+        return poll(lambda: self._read_box(title), 10, f"the box {title!r} to answer")
+
+    def _read_box(self, title):
+        try:
+            for child in self.app:
+                if child.name == title and child.getRole() in (
+                        self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG):
+                    prompt = next(c.name for c in child if c.getRole() == self.pyatspi.ROLE_LABEL
+                                  and c.name)
+                    buttons = {}
+                    for b in self._descendants(child, self.pyatspi.ROLE_PUSH_BUTTON):
+                        x, y, w, h = self.extents(b)
+                        buttons[b.name] = (x + w // 2, y + h // 2)
+                    return Box(title, prompt, buttons)
+        except Exception:
+            return None
+        return None
+
+    def _descendants(self, accessible, role):
+        for child in accessible:
+            if child.getRole() == role:
+                yield child
+            yield from self._descendants(child, role)
+
+    def wait_no_box(self, timeout=10):
+        poll(lambda: self.box_title() is None, timeout, "the message box to close")
+
+    def menu_open(self):
+        try:
+            return self._states(self.file_popup).contains(self.pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def place_shot(self, index):
+        """Screen pixels of card place index (0 to 9), 73 x 97 from its top left corner."""
+        x, y = PLACES[index]
+        ox, oy = self.origin()
+        return self.desktop.grab(ox + x, oy + y, *PLACE_SIZE)
+
+    # Acting as a person would.
+    def click_button(self, name):
+        x, y = BUTTONS[name]
+        ox, oy = self.origin()
+        self.desktop.click(ox + x + BUTTON_SIZE[0] // 2, oy + y + BUTTON_SIZE[1] // 2)
+
+    def open_file_menu(self):
+        self.desktop.key("alt+f")
+        poll(self.menu_open, 10, "the menu Fichier to open")
+
+    def choose(self, letter):
+        """Alt+F, then the item's access key; returns once the menu has closed."""
+        self.open_file_menu()
+        self.desktop.key(letter)
+        poll(lambda: not self.menu_open() or self.box_title(), 10, "the menu to close")
+
+    def barrier(self):
+        """Returns once the game has handled every input given before: a menu opened after
+        them can only open once they are done, as input is handled in order."""
+        self.open_file_menu()
+        self.desktop.key("Escape")
+        poll(lambda: not self.menu_open(), 10, "the menu to close")
+
+    def wait_exit(self, timeout=10):
+        poll(lambda: self.process.poll() is not None, timeout, "the game to end")
+        return self.process.returncode
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+        self.desktop.processes.remove(self.process)
+        poll(lambda: not self.desktop.top_windows(self.process.pid), 10,
+             "the game's windows to go")
+
+    def output(self):
+        self.log.flush()
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+
+class GameTestCase(unittest.TestCase):
+    """Each test gets a freshly started game on the class's desktop (the accessibility
+    library binds to one bus per process); a failure leaves a screenshot and says where."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+        cls.addClassCleanup(cls.desktop.stop)
+
+    def setUp(self):
+        self.addCleanup(self._report)
+        self.game = self.start_game()
+
+    def start_game(self):
+        game = Game(self.desktop)
+        self.addCleanup(game.stop)
+        return game
+
+    def run(self, result=None):
+        self._result = result
+        self._problems_before = self._problems()
+        return super().run(result)
+
+    def _problems(self):
+        result = getattr(self, "_result", None)
+        return len(result.failures) + len(result.errors) if result is not None else 0
+
+    def _report(self):
+        # Cleanups run once the test's failures are recorded.
+        if self._problems() > self._problems_before:
+            path = self.desktop.save_screenshot(artifact_path(self.id()))
+            print(f"\nscreenshot at failure: {path}", flush=True)
+            if hasattr(self, "game"):
+                print(f"game output:\n{self.game.output()}", flush=True)
+
+
+def main():
+    unittest.main(verbosity=2)
