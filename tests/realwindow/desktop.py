@@ -137,7 +137,8 @@ class Desktop:
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y, "click", "1")
+        # No --sync: it waits for a motion that never comes when the pointer is already there.
+        self.xdotool("mousemove", x, y, "click", "1")
 
     def save_screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -112,7 +112,17 @@ class Game:
 
     # Reading what is shown.
     def table(self):
-        """What the window shows now; raises Busy while the game answers no query."""
+        """What the window shows now; raises Busy while the game answers no query. A reading
+        takes several queries, between which a handler may run: read until two agree."""
+        last = self._read_table()
+        for _ in range(20):
+            current = self._read_table()
+            if current == last:
+                return current
+            last = current
+        raise Busy("the window kept changing")
+
+    def _read_table(self):
         try:
             states = [self._states(b) for b in self.buttons]
             enabled = tuple(s.contains(self.pyatspi.STATE_ENABLED) for s in states)
@@ -209,10 +219,14 @@ class Game:
 
     def barrier(self):
         """Returns once the game has handled every input given before: a menu opened after
-        them can only open once they are done, as input is handled in order."""
+        them can only open once they are done, as input is handled in order. The first
+        Escape closes the menu, the second leaves the menu bar."""
         self.open_file_menu()
         self.desktop.key("Escape")
         poll(lambda: not self.menu_open(), 10, "the menu to close")
+        self.desktop.key("Escape")
+        poll(lambda: not self._states(self.file_menu).contains(self.pyatspi.STATE_FOCUSED), 10,
+             "the menu bar to let go of the keyboard")
 
     def wait_exit(self, timeout=10):
         poll(lambda: self.process.poll() is not None, timeout, "the game to end")
@@ -223,10 +237,13 @@ class Game:
             self.process.kill()
             self.process.wait(10)
         self.desktop.processes.remove(self.process)
+        self.log.close()
         poll(lambda: not self.desktop.top_windows(self.process.pid), 10,
              "the game's windows to go")
 
     def output(self):
+        if self.log.closed:
+            return ""
         self.log.flush()
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
@@ -269,4 +286,5 @@ class GameTestCase(unittest.TestCase):
 
 
 def main():
-    unittest.main(verbosity=2)
+    # pyatspi's own deprecation and import warnings say nothing about the game.
+    unittest.main(verbosity=2, warnings="ignore")
