@@ -153,3 +153,5 @@ class Pictures:
                 if not any(row[sx] == shot[y][x] for row in rows for sx in span(x, sw, dw)):
                     wrong += 1
         return wrong
+
+OUTCOMES = (ORDI_WINS, ORDI_LOSES, TIE)

@@ -93,6 +93,10 @@ class Game:
         menubar = next(c for c in frame if c.getRole() == roles.ROLE_MENU_BAR)
         self.file_menu = menubar[0]
         self.file_popup = self.file_menu[0]
+        # Where "Fichier" sits relative to the client area, for clicks while the game is busy.
+        mx, my, mw, mh = self.extents(self.file_menu)
+        ox, oy = self.origin()
+        self.file_menu_at = (mx - ox, my - oy, mw, mh)
 
     def origin(self):
         """The client area's top left corner on the screen, from the X server: it holds
@@ -167,8 +171,10 @@ class Game:
     def _read_box(self, title):
         try:
             for child in self.app:
+                # Only once it is active does the box get the keys a person types.
                 if child.name == title and child.getRole() in (
-                        self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG):
+                        self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG) and \
+                        self._states(child).contains(self.pyatspi.STATE_ACTIVE):
                     prompt = next(c.name for c in child if c.getRole() == self.pyatspi.ROLE_LABEL
                                   and c.name)
                     buttons = {}
@@ -187,7 +193,15 @@ class Game:
             yield from self._descendants(child, role)
 
     def wait_no_box(self, timeout=10):
+        """Waits until the box has closed and the window has the keyboard again."""
         poll(lambda: self.box_title() is None, timeout, "the message box to close")
+        poll(self._active_now, timeout, "the game's window to be active again")
+
+    def _active_now(self):
+        try:
+            return self._active()
+        except Exception:
+            return False
 
     def menu_open(self):
         try:
@@ -259,12 +273,17 @@ class GameTestCase(unittest.TestCase):
         cls.addClassCleanup(cls.desktop.stop)
 
     def setUp(self):
-        self.addCleanup(self._report)
         self.game = self.start_game()
 
     def start_game(self):
-        game = Game(self.desktop)
+        try:
+            game = Game(self.desktop)
+        except BaseException:
+            print(f"\nscreenshot: {self.desktop.save_screenshot(artifact_path(self.id()))}")
+            raise
         self.addCleanup(game.stop)
+        # Runs before the game is stopped: cleanups go last in, first out.
+        self.addCleanup(self._report)
         return game
 
     def run(self, result=None):
@@ -281,8 +300,7 @@ class GameTestCase(unittest.TestCase):
         if self._problems() > self._problems_before:
             path = self.desktop.save_screenshot(artifact_path(self.id()))
             print(f"\nscreenshot at failure: {path}", flush=True)
-            if hasattr(self, "game"):
-                print(f"game output:\n{self.game.output()}", flush=True)
+            print(f"game output:\n{self.game.output()}", flush=True)
 
 
 def main():

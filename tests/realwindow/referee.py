@@ -82,6 +82,10 @@ class Referee:
             outcome, _ = check_settlement(hand_total(player), ordi)
         self.test.assertEqual((box.title, box.prompt), outcome, table)
         self.test.assertEqual(set(box.buttons), {"OK"})
+        return self.finish(box, outcome, table)
+
+    def finish(self, box, outcome, table):
+        """Answers an outcome box and checks what the settlement leaves on the table."""
         self.answer(box)
         if outcome == ORDI_WINS:
             self.score[1] += 1
