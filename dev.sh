@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set up, build and then play or test Tressac on a Debian 12 machine.
 #   ./dev.sh play   install what is missing, build, start the game
-#   ./dev.sh test   install what is missing, build, run every test
+#   ./dev.sh test   install what is missing, build, run every test, then the unit tests
+#                   again in a build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./dev.sh bench  install what is missing, build in Release, measure against bench/reference
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -27,6 +28,17 @@ build() {
     cmake --build build --parallel "$(nproc)"
 }
 
+# The unit tests again, built with the sanitizers; the real-window tests drive the plain
+# build's executable and are left out here.
+sanitized_tests() {
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    cmake --build build-asan --parallel "$(nproc)"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build-asan --output-on-failure --label-exclude realwindow \
+        --parallel "$(nproc)"
+}
+
 case "$1" in
 play)
     install_packages
@@ -37,6 +49,7 @@ test)
     install_packages
     build
     ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    sanitized_tests
     ;;
 bench)
     install_packages
