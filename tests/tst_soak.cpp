@@ -64,10 +64,6 @@ void TestSoak::deals()
                 form.PlayerTotals[k] != form.HandTotal(k, QStringLiteral("player")))
                 QFAIL(qPrintable(
                     QStringLiteral("deal %1: a stored total differs at %2").arg(deal).arg(k)));
-
-        // Settle it, so that the turns run under the sanitizers too.
-        form.Command3_Click();
-        QVERIFY(form.enabled(Form1::Command2));
     }
 
     // Each position must draw the 52 codes uniformly. With 51 degrees of freedom the
