@@ -35,10 +35,13 @@ public:
     bool realPauses = false;
     float clock = 0.0f;
     std::function<void()> duringPause;
+    std::function<void()> duringBox;
 
     int MsgBox(const QString &prompt, int style, const QString &title) override
     {
         boxes.append({prompt, style, title, text(Label2)});
+        if (duringBox)
+            duringBox();
         return realBoxes ? Form1::MsgBox(prompt, style, title) : answer;
     }
     void Pause() override

@@ -14,6 +14,7 @@ private slots:
     void hits();
     void bust_data();
     void bust();
+    void clickDuringTheBoxStartsNothing();
 };
 
 void TestPlayerTurn::hits_data()
@@ -95,6 +96,20 @@ void TestPlayerTurn::bust()
     QCOMPARE(form.shownName(Form1::Image1(5 + 2 + hits)), form.cardName(player[1 + hits]));
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+}
+
+// An access key's click lands a moment after the key; landing while the outcome box is up,
+// it must not turn up another card nor count the deal twice.
+void TestPlayerTurn::clickDuringTheBoxStartsNothing()
+{
+    TestForm form;
+    form.duringBox = [&] { form.buttonWidget(Form1::Command1)->click(); };
+    form.deal(ordiHand + QList<int>{10, 9, 5, 7, 8});
+    form.buttonWidget(Form1::Command1)->click();
+
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(int(form.PlayerShown), 3);
+    QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
 }
 
 QTEST_MAIN(TestPlayerTurn)
