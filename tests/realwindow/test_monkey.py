@@ -119,9 +119,8 @@ class MonkeyTest(GameTestCase):
 
     def press_access_key(self, key):
         """An access key clicks its button only a tenth of a second later (Qt animates the
-        press), and that delayed click still lands if a box opens meanwhile: two deals'
-        worth of outcome from one. The monkey lets each such click land before the next
-        move, since the game does not guard against it."""
+        press). The monkey lets that click land before it looks, so that each check reads
+        the table the move left."""
         game = self.game
         try:
             before = game.table()
