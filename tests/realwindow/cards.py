@@ -105,10 +105,6 @@ class Pictures:
 
     def _load(self, picture):
         path = os.path.join(self.directory, f"{picture}.dib")
-        if not os.path.exists(path):
-            # The interim set: a plain red back, plain white faces.
-            colour = 0xFF0000 if picture // 100 == 5 else 0xFFFFFF
-            return [[colour] * PICTURE_SIZE[0] for _ in range(PICTURE_SIZE[1])]
         data = open(path, "rb").read()
         assert len(data) == 3560, f"{path}: {len(data)} bytes"
         width, height, _, bits = struct.unpack_from("<iiHH", data, 4)
