@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QLabel>
 #include <QTime>
 
 #include <chrono>
@@ -10,6 +11,9 @@
 // deadline rather than spinning; input that arrives meanwhile is then thrown away.
 void Form1::Pause()
 {
+    // The computer's new total goes on screen with its card, before the thread sleeps.
+    m_label1_0->repaint();
+
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::seconds(1);
