@@ -231,7 +231,7 @@ def table(rows):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--json", default=None)
     args = parser.parse_args()
     json_path = args.json or os.path.join(args.build, "bench-results.json")

@@ -11,12 +11,11 @@
 // deadline rather than spinning; input that arrives meanwhile is then thrown away.
 void Form1::Pause()
 {
-    // The computer's new total goes on screen with its card, before the thread sleeps.
-    m_label1_0->repaint();
-
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::seconds(1);
+    // The computer's new total goes on screen with its card, within the pause.
+    m_label1_0->repaint();
     while (Clock::now() - start <= std::chrono::seconds(1))
         std::this_thread::sleep_until(deadline + std::chrono::microseconds(1));
     discardPendingInput();
