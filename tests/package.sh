@@ -57,11 +57,11 @@ starts)
     rm -rf "$root"
     dpkg-deb -x "$(deb "$2")" "$root"
     # Xvfb picks a free display itself and names it once it is ready: no race with other
-    # servers started at the same time.
+    # servers started at the same time. -noreset keeps it from resetting between clients.
     fifo="$2/displayfd"
     rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$fifo" &
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" &
     xvfb=$!
     trap 'kill "$xvfb" 2>/dev/null || true' EXIT
     read -r display <"$fifo" || true

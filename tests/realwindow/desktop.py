@@ -74,9 +74,11 @@ class Desktop:
         return process
 
     def _start(self):
-        # Xvfb picks a free display itself and tells it through the pipe.
+        # Xvfb picks a free display itself and tells it through the pipe. -noreset: without it
+        # the server resets whenever its last client leaves, and a short-lived client (the
+        # accessibility bus launcher's probe) can come and go before openbox has connected.
         read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
                      "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
                     pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
