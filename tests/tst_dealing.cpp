@@ -1,7 +1,11 @@
+#include "rules.h"
 #include "testform.h"
 
 #include <QSet>
 #include <QTest>
+
+#include <bit>
+#include <random>
 
 class TestDealing : public QObject
 {
@@ -9,6 +13,7 @@ class TestDealing : public QObject
 
 private slots:
     void randomDeals();
+    void windowDealsWhatTheRulesDraw();
     void extremeDraws();
     void dealtCardIsDrawnAgain();
     void labels_data();
@@ -46,6 +51,54 @@ void TestDealing::randomDeals()
                      faceUp ? form.cardName(code) : QStringLiteral("Dos de carte"));
         }
         QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
+    }
+}
+
+// A thousand deals through the window, boxes answered and pauses skipped, each seeded from
+// its own clock reading: the window deals the cards the rules draw from the same seed (the
+// generator seeded with the reading's bits), stores their totals and plays each deal out.
+void TestDealing::windowDealsWhatTheRulesDraw()
+{
+    TestForm form;
+    for (int deal = 1; deal <= 1000; ++deal) {
+        form.clock = 1.0f + float(deal) / 64.0f;
+        form.Command2_Click();
+
+        std::mt19937 generator(std::bit_cast<std::uint32_t>(form.clock));
+        std::int16_t dealt[53] = {};
+        std::uint8_t codes[11] = {};
+        for (int i = 1; i <= 10; ++i) {
+            codes[i] = rules::drawUndealt(dealt, [&] { return rules::unitFloat(generator()); });
+            dealt[codes[i]] = -1;
+        }
+        for (int i = 1; i <= 5; ++i) {
+            QCOMPARE(form.OrdiCards[i], codes[i]);
+            QCOMPARE(form.PlayerCards[i], codes[i + 5]);
+        }
+        for (int code = 1; code <= 52; ++code)
+            QCOMPARE(form.DealtCards[code], dealt[code]);
+        for (std::uint8_t k = 1; k <= 5; ++k) {
+            QCOMPARE(form.OrdiTotals[k], rules::handTotal({codes + 1, k}));
+            QCOMPARE(form.PlayerTotals[k], rules::handTotal({codes + 6, k}));
+        }
+
+        // Half the deals stand at once, the others draw to the fifth card or over; each ends
+        // in one box, and its point goes to the side it names.
+        const qsizetype boxes = form.boxes.size();
+        const QList<int> scores{form.PlayerScore, form.OrdiScore};
+        if (deal % 2)
+            form.Command3_Click();
+        else
+            while (form.enabled(Form1::Command1))
+                form.Command1_Click();
+        QCOMPARE(form.boxes.size(), boxes + 1);
+        const QString prompt = form.boxes.last().prompt;
+        const QList<int> point{form.PlayerScore - scores[0], form.OrdiScore - scores[1]};
+        const QList<int> expected = prompt == QStringLiteral("l'ordi gagne !")  ? QList<int>{0, 1}
+                                    : prompt == QStringLiteral("l'ordi perd !") ? QList<int>{1, 0}
+                                                                                : QList<int>{0, 0};
+        QCOMPARE(point, expected);
+        QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
     }
 }
 

@@ -16,38 +16,38 @@ private slots:
     void aceFlagDoesNotCarryOver();
 };
 
+// The totals themselves are the rules' (tst_rules); here each side's procedure counts its
+// own hand's first count cards, from position 1.
 void TestHandTotal::totals_data()
 {
-    QTest::addColumn<QList<int>>("cards");
-    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ordi");
+    QTest::addColumn<int>("player");
 
-    QTest::newRow("ace") << QList<int>{1} << 11;
-    QTest::newRow("ace, king") << QList<int>{1, 13} << 21;
-    QTest::newRow("ace, ace") << QList<int>{1, 14} << 12;
-    QTest::newRow("ace, 5, 5") << QList<int>{27, 5, 18} << 21;
-    QTest::newRow("ace, 6, 5") << QList<int>{40, 6, 5} << 12;
-    QTest::newRow("ace, ace, 9") << QList<int>{1, 14, 9} << 21;
-    QTest::newRow("queen, 10") << QList<int>{12, 23} << 20;
-    QTest::newRow("7") << QList<int>{7} << 7;
-    QTest::newRow("10, J, Q, K, 10") << QList<int>{10, 11, 12, 13, 36} << 50;
-    QTest::newRow("kings count 10") << QList<int>{13, 26, 39, 52} << 40;
-    QTest::newRow("2") << QList<int>{2} << 2;
-    QTest::newRow("none counted") << QList<int>{} << 0;
+    // The computer holds ace, king, 5, 6, ace; the player 10, 2, ace, 9, ace.
+    QTest::newRow("none") << 0 << 0 << 0;
+    QTest::newRow("one") << 1 << 11 << 10;
+    QTest::newRow("two") << 2 << 21 << 12;
+    QTest::newRow("three") << 3 << 16 << 13;
+    QTest::newRow("four") << 4 << 22 << 22;
+    QTest::newRow("five") << 5 << 23 << 23;
 }
 
 void TestHandTotal::totals()
 {
-    QFETCH(QList<int>, cards);
-    QFETCH(int, total);
+    QFETCH(int, count);
+    QFETCH(int, ordi);
+    QFETCH(int, player);
 
     Form1 form;
-    for (int i = 0; i < cards.size(); ++i) {
-        form.OrdiCards[i + 1] = std::uint8_t(cards[i]);
-        form.PlayerCards[i + 1] = std::uint8_t(cards[i]);
+    const std::uint8_t ordiCards[] = {1, 13, 5, 6, 27};
+    const std::uint8_t playerCards[] = {10, 2, 14, 9, 40};
+    for (int i = 0; i < 5; ++i) {
+        form.OrdiCards[i + 1] = ordiCards[i];
+        form.PlayerCards[i + 1] = playerCards[i];
     }
-    const auto count = std::uint8_t(cards.size());
-    QCOMPARE(int(form.HandTotal(count, QStringLiteral("ordi"))), total);
-    QCOMPARE(int(form.HandTotal(count, QStringLiteral("player"))), total);
+    QCOMPARE(int(form.HandTotal(std::uint8_t(count), QStringLiteral("ordi"))), ordi);
+    QCOMPARE(int(form.HandTotal(std::uint8_t(count), QStringLiteral("player"))), player);
 }
 
 void TestHandTotal::sideNames_data()

@@ -1,11 +1,6 @@
 #include "form1.h"
-
-namespace
-{
-
-enum class Outcome { None, OrdiWins, OrdiLoses, Tie };
-
-} // namespace
+#include "rules.h"
+#include "texts.h"
 
 void Form1::Command3_Click()
 {
@@ -16,56 +11,41 @@ void Form1::Command3_Click()
 // even below 17; from then on it stops only at 17 or more, or when it goes over 21.
 void Form1::ComputerTurn()
 {
+    using rules::Outcome;
     const int P = totalShown(Label1(23));
-    Outcome outcome = Outcome::None;
 
     setText(Label1(0), totalCaption(OrdiTotals[2]));
     OrdiShown = 2;
-    ShowCards(QStringLiteral("ordi"));
+    ShowCards(texts::Ordi);
     Pause();
 
-    const int two = OrdiTotals[2];
-    if (totalShown(Label1(0)) > P)
-        outcome = Outcome::OrdiWins;
-    else if (P > two && two > 16)
-        outcome = Outcome::OrdiLoses;
-    else if (P == two && two > 16)
-        outcome = Outcome::Tie;
+    // Deliberately, only this first comparison reads the computer's total back from its
+    // label, as the player sees it; every later one, and every threshold, uses the stored total.
+    Outcome outcome = rules::afterTwoCards(totalShown(Label1(0)), P, OrdiTotals[2]);
 
     for (std::uint8_t k = 3; k <= 5 && outcome == Outcome::None; ++k) {
         OrdiShown += 1;
-        ShowCards(QStringLiteral("ordi"));
+        ShowCards(texts::Ordi);
         setText(Label1(0), totalCaption(OrdiTotals[k]));
-        const int total = OrdiTotals[k];
-        if (P > total && total > 16)
-            outcome = Outcome::OrdiLoses;
-        else if (total > 21)
-            outcome = Outcome::OrdiLoses;
-        else if (P < total && total > 16)
-            outcome = Outcome::OrdiWins;
-        else if (P == total && total > 16 && total <= 21)
-            outcome = Outcome::Tie;
-        else
+        outcome = rules::afterCard(P, OrdiTotals[k]);
+        if (outcome == Outcome::None)
             Pause();
     }
 
-    // Five cards that still total 16 or less: the deal is settled on the totals, as any other.
-    if (outcome == Outcome::None) {
-        const int five = OrdiTotals[5];
-        outcome = P > five ? Outcome::OrdiLoses : P < five ? Outcome::OrdiWins : Outcome::Tie;
-    }
+    if (outcome == Outcome::None)
+        outcome = rules::afterFifthCard(P, OrdiTotals[5]);
 
     switch (outcome) {
     case Outcome::OrdiWins:
-        MsgBox(QStringLiteral("l'ordi gagne !"), 48, QStringLiteral("Dommage !"));
-        AddPoint(QStringLiteral("ordi"));
+        MsgBox(texts::OrdiWins.prompt, 48, texts::OrdiWins.title);
+        AddPoint(texts::Ordi);
         break;
     case Outcome::OrdiLoses:
-        MsgBox(QStringLiteral("l'ordi perd !"), 48, QStringLiteral("Hourra !"));
-        AddPoint(QStringLiteral("player"));
+        MsgBox(texts::OrdiLoses.prompt, 48, texts::OrdiLoses.title);
+        AddPoint(texts::Player);
         break;
     case Outcome::Tie:
-        MsgBox(QStringLiteral("Egalité !"), 48, QStringLiteral("Ouf !"));
+        MsgBox(texts::Tie.prompt, 48, texts::Tie.title);
         break;
     case Outcome::None:
         break;

@@ -1,6 +1,6 @@
 #include "form1.h"
-
-#include <cmath>
+#include "rules.h"
+#include "texts.h"
 
 void Form1::Command2_Click()
 {
@@ -14,26 +14,22 @@ void Form1::Command2_Click()
         DealtCards[i] = 0;
 
     Randomize(Timer());
-    // Each card is drawn from a full deck, again and again until it is one not yet dealt.
     auto draw = [this] {
-        int x;
-        do
-            x = int(std::floor(double(Rnd()) * 52.0)) + 1;
-        while (DealtCards[x]);
+        const std::uint8_t x = rules::drawUndealt(DealtCards, [this] { return Rnd(); });
         DealtCards[x] = -1;
-        return std::uint8_t(x);
+        return x;
     };
     for (int i = 1; i <= 5; ++i)
         OrdiCards[i] = draw();
     for (int i = 1; i <= 5; ++i)
         PlayerCards[i] = draw();
 
-    ShowCards(QStringLiteral("ordi"));
-    ShowCards(QStringLiteral("player"));
+    ShowCards(texts::Ordi);
+    ShowCards(texts::Player);
     for (std::uint8_t k = 1; k <= 5; ++k)
-        OrdiTotals[k] = HandTotal(k, QStringLiteral("ordi"));
+        OrdiTotals[k] = HandTotal(k, texts::Ordi);
     for (std::uint8_t k = 1; k <= 5; ++k)
-        PlayerTotals[k] = HandTotal(k, QStringLiteral("player"));
+        PlayerTotals[k] = HandTotal(k, texts::Player);
     setText(Label1(0), totalCaption(OrdiTotals[1]));
     setText(Label1(23), totalCaption(PlayerTotals[2]));
 }

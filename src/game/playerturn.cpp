@@ -1,9 +1,10 @@
 #include "form1.h"
+#include "texts.h"
 
 void Form1::Command1_Click()
 {
     PlayerShown += 1;
-    ShowCards(QStringLiteral("player"));
+    ShowCards(texts::Player);
     setText(Label1(23), totalCaption(PlayerTotals[PlayerShown]));
     if (totalShown(Label1(23)) > 21) {
         PlayerBusts();
@@ -19,10 +20,10 @@ void Form1::Command1_Click()
 void Form1::PlayerBusts()
 {
     OrdiShown = 2;
-    ShowCards(QStringLiteral("ordi"));
+    ShowCards(texts::Ordi);
     setText(Label1(0), totalCaption(OrdiTotals[2]));
-    MsgBox(QStringLiteral("l'ordi gagne !"), 48, QStringLiteral("Dommage !"));
-    AddPoint(QStringLiteral("ordi"));
+    MsgBox(texts::OrdiWins.prompt, 48, texts::OrdiWins.title);
+    AddPoint(texts::Ordi);
     enable(Command2, true);
     enable(Command1, false);
     enable(Command3, false);

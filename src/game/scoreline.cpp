@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "texts.h"
 
 #include <limits>
 
@@ -6,13 +7,11 @@ void Form1::AddPoint(const QString &side)
 {
     // A score stops at its counter's limit rather than wrapping below zero.
     constexpr std::int16_t most = std::numeric_limits<std::int16_t>::max();
-    if (side == u"ordi" && OrdiScore < most)
+    if (side == texts::Ordi && OrdiScore < most)
         OrdiScore += 1;
-    if (side == u"player" && PlayerScore < most)
+    if (side == texts::Player && PlayerScore < most)
         PlayerScore += 1;
-    setText(Label2, QStringLiteral("Joueur   ") + QString::number(PlayerScore) +
-                        QStringLiteral(" - ") + QString::number(OrdiScore) +
-                        QStringLiteral("   Ordinateur"));
+    setText(Label2, scoreLine(PlayerScore, OrdiScore));
 }
 
 void Form1::mnunew_Click()
@@ -20,7 +19,7 @@ void Form1::mnunew_Click()
     ClearTable();
     OrdiScore = 0;
     PlayerScore = 0;
-    setText(Label2, QStringLiteral("Joueur   0 - 0   Ordinateur"));
+    setText(Label2, scoreLine(0, 0));
     enable(Command1, false);
     enable(Command2, true);
     enable(Command3, false);

@@ -12,3 +12,10 @@ int Form1::totalShown(Label label) const
 {
     return text(label).mid(8).toInt();
 }
+
+// The score line: the player's deals won on the left, the computer's on the right.
+QString Form1::scoreLine(int playerScore, int ordiScore)
+{
+    return QStringLiteral("Joueur   ") + QString::number(playerScore) + QStringLiteral(" - ") +
+           QString::number(ordiScore) + QStringLiteral("   Ordinateur");
+}

@@ -1,5 +1,6 @@
 #include "cardpictures.h"
 #include "form1.h"
+#include "texts.h"
 
 // Card code 1..52 to its face picture: suit blocks 1 diamonds, 2 hearts, 3 spades, 4 clubs;
 // the codes' suit index 0 (clubs) is block 4.
@@ -15,7 +16,7 @@ QString Form1::CardPictureId(std::int16_t card)
 
 void Form1::ShowCards(const QString &side)
 {
-    if (side == u"ordi") {
+    if (side == texts::Ordi) {
         const int n = OrdiShown;
         for (int i = 1; i <= n; ++i) {
             const int id = CardPictureId(OrdiCards[i]).toShort();
@@ -27,7 +28,7 @@ void Form1::ShowCards(const QString &side)
             repaintNow(Image1(i));
         }
     }
-    if (side == u"player") {
+    if (side == texts::Player) {
         const int n = PlayerShown;
         for (int i = 1; i <= n; ++i)
             setPicture(Image1(i + 5), LoadPicture(CardPictureId(PlayerCards[i]).toShort()));

@@ -45,8 +45,7 @@ Form1::Form1()
     };
     m_label1_0 = makeLabel({32, 72, 75, 35}, QString(), totalFont);
     m_label1_23 = makeLabel({32, 192, 75, 27}, QString(), totalFont);
-    m_label2 = makeLabel({168, 328, 241, 33}, QStringLiteral("Joueur   0 - 0   Ordinateur"),
-                         labelFont(13.5, QFont::Normal));
+    m_label2 = makeLabel({168, 328, 241, 33}, scoreLine(0, 0), labelFont(13.5, QFont::Normal));
 
     for (int i = 1; i <= 10; ++i) {
         const int column = (i - 1) % 5;

@@ -55,6 +55,7 @@ public:
     void ComputerTurn();
     void AddPoint(const QString &side);
     static QString totalCaption(int total);
+    static QString scoreLine(int playerScore, int ordiScore);
     int totalShown(Label label) const;
 
     // Card display.
