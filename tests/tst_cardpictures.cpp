@@ -125,6 +125,9 @@ void TestCardPictures::storage()
     QCOMPARE(field16(dib, 14), quint16(4));
     QCOMPARE(field32(dib, 16), 0u);
     QCOMPARE(field32(dib, 20), 3456u);
+    // No resolution: where Qt's BMP writer would put 3937 pixels per metre, the set holds 0.
+    QCOMPARE(field32(dib, 24), 0u);
+    QCOMPARE(field32(dib, 28), 0u);
     QCOMPARE(field32(dib, 32), 16u);
     QCOMPARE(field32(dib, 36), 16u);
     for (int n = 0; n < 16; ++n) {

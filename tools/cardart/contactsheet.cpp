@@ -3,6 +3,9 @@
 #include "deck.h"
 #include "palette.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -105,84 +108,21 @@ void drawGrid(Canvas &sheet, const Grid &grid, const std::vector<Canvas> &pictur
     }
 }
 
-unsigned crc32(const std::vector<unsigned char> &bytes, std::size_t from)
+QImage indexedImage(const Canvas &sheet)
 {
-    unsigned crc = 0xffffffffu;
-    for (std::size_t n = from; n < bytes.size(); ++n) {
-        crc ^= bytes[n];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBig32(std::vector<unsigned char> &out, unsigned value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>((value >> shift) & 0xff));
-}
-
-void putChunk(std::vector<unsigned char> &png, const char *type,
-              const std::vector<unsigned char> &data)
-{
-    putBig32(png, unsigned(data.size()));
-    const std::size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    putBig32(png, crc32(png, start));
-}
-
-// A zlib stream of stored blocks: no compression, which keeps the writer a few lines long.
-std::vector<unsigned char> zlibStored(const std::vector<unsigned char> &raw)
-{
-    std::vector<unsigned char> out = {0x78, 0x01};
-    std::size_t done = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(raw.size() - done, 65535);
-        out.push_back(done + length == raw.size() ? 1 : 0);
-        out.push_back(static_cast<unsigned char>(length & 0xff));
-        out.push_back(static_cast<unsigned char>(length >> 8));
-        out.push_back(static_cast<unsigned char>(~length & 0xff));
-        out.push_back(static_cast<unsigned char>((~length >> 8) & 0xff));
-        out.insert(out.end(), raw.begin() + std::ptrdiff_t(done),
-                   raw.begin() + std::ptrdiff_t(done + length));
-        done += length;
-    } while (done < raw.size());
-    unsigned a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBig32(out, (b << 16) | a);
-    return out;
-}
-
-std::vector<unsigned char> png(const Canvas &sheet)
-{
-    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<unsigned char> header;
-    putBig32(header, unsigned(sheet.width));
-    putBig32(header, unsigned(sheet.height));
-    header.insert(header.end(), {8, 3, 0, 0, 0}); // 8-bit palette indices
-    putChunk(out, "IHDR", header);
-    std::vector<unsigned char> colours;
+    QImage image(sheet.width, sheet.height, QImage::Format_Indexed8);
+    QList<QRgb> colours;
     for (const Rgb &c : palette)
-        colours.insert(colours.end(), {c.red, c.green, c.blue});
-    putChunk(out, "PLTE", colours);
-    std::vector<unsigned char> raw;
-    for (int y = 0; y < sheet.height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), sheet.pixels.begin() + y * sheet.width,
-                   sheet.pixels.begin() + (y + 1) * sheet.width);
-    }
-    putChunk(out, "IDAT", zlibStored(raw));
-    putChunk(out, "IEND", {});
-    return out;
+        colours.append(qRgb(c.red, c.green, c.blue));
+    image.setColorTable(colours);
+    for (int y = 0; y < sheet.height; ++y)
+        std::copy_n(sheet.pixels.begin() + y * sheet.width, sheet.width, image.scanLine(y));
+    return image;
 }
 
 } // namespace
 
-std::vector<unsigned char> contactSheetPng(const PixelMaps &maps)
+QImage contactSheet(const PixelMaps &maps)
 {
     const std::vector<int> ids = pictureIds();
     std::vector<Canvas> pictures;
@@ -195,5 +135,5 @@ std::vector<unsigned char> contactSheetPng(const PixelMaps &maps)
                  large.top + large.height(int(ids.size())) + margin, sheetGround);
     drawGrid(sheet, small, pictures, ids);
     drawGrid(sheet, large, pictures, ids);
-    return png(sheet);
+    return indexedImage(sheet);
 }

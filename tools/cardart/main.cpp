@@ -6,8 +6,11 @@
 #include "dib.h"
 #include "pixelmap.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -36,9 +39,10 @@ void writeSet(const std::string &sources, const std::string &outDir)
 int main(int argc, char *argv[])
 {
     try {
-        if (argc == 4 && std::string(argv[1]) == "--sheet")
-            writeFile(argv[3], contactSheetPng(readSources(argv[2])));
-        else if (argc == 3)
+        if (argc == 4 && std::string(argv[1]) == "--sheet") {
+            if (!contactSheet(readSources(argv[2])).save(QString::fromLocal8Bit(argv[3]), "PNG"))
+                throw std::runtime_error(std::string("cannot write ") + argv[3]);
+        } else if (argc == 3)
             writeSet(argv[1], argv[2]);
         else {
             std::fprintf(stderr, "usage: cardart SOURCES OUTDIR | cardart --sheet SOURCES FILE\n");

@@ -4,9 +4,12 @@
 //
 //   iconart window32.txt window16.txt outdir
 //
-// A map has one line per pixel row and one character per pixel: 0-f a palette index, '.'
-// transparent; lines starting with '#' are comments. The 2-colour image is derived from the
-// 32-pixel map, so the drawing is edited in two places only.
+// Each file holds one drawing in the card sources' notation (tools/pixelmap), named window32
+// and window16; '.' is transparent, and an icon has no ink. The 2-colour image is derived
+// from the 32-pixel map, so the drawing is edited in two places only.
+
+#include "palette.h"
+#include "pixelmap.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -18,6 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
 #include <vector>
 
 namespace
@@ -25,6 +30,9 @@ namespace
 
 constexpr int transparent = -1;
 
+// Icons keep the order of the 16-colour icon palette, grey at 7 and silver at 8, where the
+// card pictures (palette.h) have silver first; the icon's bytes are compared by the tests, so
+// each keeps its own, and a map's letters are matched to this one by colour.
 constexpr std::array<QRgb, 16> palette16 = {
     qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
     qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
@@ -32,7 +40,7 @@ constexpr std::array<QRgb, 16> palette16 = {
     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
 constexpr std::array<QRgb, 2> palette2 = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
 
-struct PixelMap {
+struct IconMap {
     int size = 0;
     std::vector<int> pixels; // row by row from the top, palette index or transparent
     int at(int x, int y) const { return pixels[y * size + x]; }
@@ -44,39 +52,44 @@ struct PixelMap {
     std::exit(1);
 }
 
-PixelMap readMap(const QString &path, int size)
+int iconIndex(std::int8_t pixel)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(path + QStringLiteral(": cannot open"));
-    PixelMap map{size, {}};
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith('#'))
-            continue;
-        if (line.size() != size)
-            fail(path + QStringLiteral(": a row is not %1 pixels wide").arg(size));
-        for (const char c : line) {
-            if (c == '.')
-                map.pixels.push_back(transparent);
-            else if (c >= '0' && c <= '9')
-                map.pixels.push_back(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                map.pixels.push_back(c - 'a' + 10);
-            else
-                fail(path + QStringLiteral(": unknown pixel '%1'").arg(QChar::fromLatin1(c)));
-        }
+    const Rgb c = palette[std::size_t(pixel)];
+    for (std::size_t n = 0; n < palette16.size(); ++n)
+        if (palette16[n] == qRgb(c.red, c.green, c.blue))
+            return int(n);
+    return transparent; // not reached: both palettes hold the same sixteen colours
+}
+
+IconMap readMap(const std::string &path, const std::string &name, int size)
+{
+    PixelMaps maps;
+    try {
+        readPixelMaps(path, maps); // reports the file and line of what it cannot read
+    } catch (const std::exception &e) {
+        fail(QString::fromStdString(e.what()));
     }
-    if (map.pixels.size() != std::size_t(size * size))
-        fail(path + QStringLiteral(": not %1 rows").arg(size));
-    return map;
+    const auto found = maps.find(name);
+    if (found == maps.end())
+        fail(QString::fromStdString(path + ": no drawing named " + name));
+    const PixelMap &map = found->second;
+    const QString where = QString::fromStdString(path + ':' + std::to_string(map.line) + ": ");
+    if (map.width != size || map.height != size)
+        fail(where + QStringLiteral("%1 is not %2 by %2 pixels").arg(name.c_str()).arg(size));
+    IconMap icon{size, {}};
+    for (const std::int8_t p : map.pixels) {
+        if (p == PixelMap::Ink)
+            fail(where + QStringLiteral("an icon has no ink: '#' in %1").arg(name.c_str()));
+        icon.pixels.push_back(p == PixelMap::Clear ? transparent : iconIndex(p));
+    }
+    return icon;
 }
 
 // Black and white only: the light colours (cyan title bar, silver, white) become white, the
 // outline and the shadow black. Around the drawing the image is opaque white.
-PixelMap monochrome(const PixelMap &map)
+IconMap monochrome(const IconMap &map)
 {
-    PixelMap mono = map;
+    IconMap mono = map;
     for (int &p : mono.pixels) {
         if (p == transparent)
             p = 1;
@@ -102,7 +115,7 @@ void put32(QByteArray &out, std::uint32_t v)
 // together, the palette, the colour pixels and the AND mask, rows bottom up, each padded to four
 // bytes. Transparent pixels are black in the colour pixels and set in the mask.
 template <std::size_t N>
-QByteArray iconImage(const PixelMap &map, int bitsPerPixel, const std::array<QRgb, N> &palette)
+QByteArray iconImage(const IconMap &map, int bitsPerPixel, const std::array<QRgb, N> &palette)
 {
     const int colourStride = (map.size * bitsPerPixel + 31) / 32 * 4;
     const int maskStride = (map.size + 31) / 32 * 4;
@@ -189,7 +202,7 @@ void writeFile(const QString &path, const QByteArray &data)
         fail(path + QStringLiteral(": cannot write"));
 }
 
-void writePng(const QString &path, const PixelMap &map)
+void writePng(const QString &path, const IconMap &map)
 {
     QImage image(map.size, map.size, QImage::Format_ARGB32);
     for (int y = 0; y < map.size; ++y)
@@ -207,8 +220,8 @@ int main(int argc, char *argv[])
 {
     if (argc != 4)
         fail(QStringLiteral("usage: iconart window32.txt window16.txt outdir"));
-    const PixelMap map32 = readMap(QString::fromLocal8Bit(argv[1]), 32);
-    const PixelMap map16 = readMap(QString::fromLocal8Bit(argv[2]), 16);
+    const IconMap map32 = readMap(argv[1], "window32", 32);
+    const IconMap map16 = readMap(argv[2], "window16", 16);
     const QString outDir = QString::fromLocal8Bit(argv[3]) + u'/';
 
     const std::vector<Image> images = {

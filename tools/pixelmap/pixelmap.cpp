@@ -62,6 +62,7 @@ void readPixelMaps(const std::string &path, PixelMaps &maps)
             if (maps.count(name))
                 throw sourceError(path, number, "second drawing named " + name);
             current = &maps[name];
+            current->line = number;
             continue;
         }
         if (!current)
