@@ -53,8 +53,8 @@ bool isTheSetsLayout(const uchar *dib)
            qFromLittleEndian<quint32>(dib + 16) == 0;
 }
 
-// Read straight into an indexed image, as the BMP reader would give it: the reader's
-// plug-in search and its checks of layouts the set never uses cost more than the pixels.
+// Read straight into the indexed image the BMP reader would give (the same format, palette
+// and pixels), with no file header made up in front and none of the reader's machinery.
 QImage decode(const uchar *dib)
 {
     QImage picture(width, height, QImage::Format_Indexed8);
