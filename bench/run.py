@@ -2,7 +2,7 @@
 CMake, and prints one table of medians (min - max) with the targets; writes the same as JSON.
 
 Run through ./dev.sh bench, which builds first:
-    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--json FILE]
+    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--json FILE] [--instructions-only]
 """
 
 import argparse
@@ -80,6 +80,20 @@ class Bench:
         return self.interleaved(rounds, lambda name: self.json_of(
             [self.tool("bench_watch"), "startup", self.programs[name]]))
 
+    def instructions(self, rounds, out_dir):
+        """Instructions from exec until the program has ended, closed by the watcher as soon as
+        its ten card places are drawn: callgrind counts the same start of both programs."""
+        os.makedirs(out_dir, exist_ok=True)
+        count = {"n": 0}
+
+        def measure(name):
+            count["n"] += 1
+            out = os.path.join(out_dir, f"callgrind.{name}.{count['n']}")
+            self.json_of([self.tool("bench_watch"), "close", "valgrind", "--tool=callgrind",
+                          "--quiet", f"--callgrind-out-file={out}", self.programs[name]])
+            return callgrind_total(out)
+        return self.interleaved(rounds, measure)
+
     def turns(self, rounds):
         return self.interleaved(rounds, lambda name: self.json_of(
             [self.tool("bench_watch"), "turn", self.programs[name]])["turns"])
@@ -103,6 +117,14 @@ class Bench:
         paths = [word for line in out.splitlines() for word in line.split()
                  if word.startswith("/")]
         return packages_of(paths)
+
+
+def callgrind_total(path):
+    with open(path) as out:
+        for line in out:
+            if line.startswith("totals:") or line.startswith("summary:"):
+                return int(line.split()[1])
+    sys.exit(f"bench: no total in {path}")
 
 
 def packages_of(paths):
@@ -146,7 +168,19 @@ def turn_figures(samples):
     return rows
 
 
+def instruction_rows(bench, rounds):
+    print(f"bench: start-up under callgrind, {rounds} rounds ...", file=sys.stderr)
+    counted = bench.instructions(rounds, os.path.join(bench.build, "bench-callgrind"))
+    t = summary([n / 1e6 for n in counted["tressac"]])
+    r = summary([n / 1e6 for n in counted["reference"]])
+    return [figure("Start-up to ten backs drawn, then closed (million instructions)", "Minstr",
+                   t, r, "ratio <= 1.05", t["median"] / r["median"] <= 1.05)]
+
+
 def collect(bench, rounds):
+    # The start-up goal is judged on the instruction count; the times, whose ratio spreads by
+    # about 0.1 from one run to the next, stand beside it with no target.
+    rows = instruction_rows(bench, max(2, rounds // 3))
     print(f"bench: start-up, {rounds} rounds after a warm-up ...", file=sys.stderr)
     startup = bench.startup(rounds)
     print(f"bench: computer's turns, {rounds} runs of 3 turns ...", file=sys.stderr)
@@ -159,12 +193,10 @@ def collect(bench, rounds):
 
     field = lambda name, key, scale=1.0: summary(
         [r[key] * scale if r[key] >= 0 else None for r in startup[name]])
-    rows = []
-    for key, label in (("map_ms", "Exec to window mapped (ms)"),
-                       ("drawn_ms", "Exec to ten backs drawn (ms)")):
-        t, r = field("tressac", key), field("reference", key)
-        rows.append(figure(label, "ms", t, r, "ratio <= 1.15",
-                           bool(t and r and t["median"] / r["median"] <= 1.15)))
+    for key, label in (("map_ms", "  exec to window mapped (ms)"),
+                       ("drawn_ms", "  exec to ten backs drawn (ms)")):
+        rows.append(figure(label, "ms", field("tressac", key), field("reference", key), "",
+                           None))
     t, r = field("tressac", "rss_kib", 1 / MIB), field("reference", "rss_kib", 1 / MIB)
     rows.append(figure("Resident 1 s after mapped (MiB)", "MiB", t, r, "<= reference + 3 MiB",
                        t["median"] <= r["median"] + 3))
@@ -233,13 +265,19 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--json", default=None)
+    parser.add_argument("--instructions-only", action="store_true",
+                        help="only the start-up in instructions, --rounds times; no JSON")
     args = parser.parse_args()
     json_path = args.json or os.path.join(args.build, "bench-results.json")
 
     runtime_dir = tempfile.mkdtemp(prefix="tressac-bench-")
     try:
         with Xvfb() as xvfb:
-            rows, packages = collect(Bench(args.build, xvfb.display, runtime_dir), args.rounds)
+            bench = Bench(args.build, xvfb.display, runtime_dir)
+            if args.instructions_only:
+                print(table(instruction_rows(bench, args.rounds)))
+                return
+            rows, packages = collect(bench, args.rounds)
     finally:
         shutil.rmtree(runtime_dir, ignore_errors=True)
 

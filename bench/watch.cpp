@@ -5,6 +5,10 @@
 //                                 CPU over 3 s idle
 //   bench_watch turn PROGRAM      three deals, each: stand, CPU from the click until the
 //                                 outcome box maps
+//   bench_watch close PROGRAM     once the card places have been drawn and stay so, asks the
+//                                 window to close as a window manager's close box does, and
+//                                 waits for the program to end (PROGRAM is valgrind here:
+//                                 its count then stops where both programs stop alike)
 #include "rss.h"
 
 #include <xcb/xcb.h>
@@ -191,6 +195,21 @@ public:
         sync();
     }
 
+    // What a window manager's close box sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
+    void askToClose(const Window &window)
+    {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window.id;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, false, window.id, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        sync();
+    }
+
     void pressReturn()
     {
         const std::uint8_t keycode = keycodeOf(0xff0d);
@@ -207,6 +226,16 @@ private:
     {
         std::free(
             xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, false, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
     }
 
     std::uint8_t keycodeOf(xcb_keysym_t keysym)
@@ -308,6 +337,51 @@ int startup(const std::vector<std::string> &command)
     return drawnMs < 0 ? 1 : 0;
 }
 
+// The program runs slowly here (under valgrind), so the places count as drawn once they have
+// held the same pixels for `settled`; idle costs no instructions, so waiting longer is free.
+int closeWhenDrawn(const std::vector<std::string> &command)
+{
+    Display display;
+    const pid_t pid = spawn(command);
+    const Window window = display.waitForMap(Clock::now() + 120s);
+    if (!window.id || window.width != ClientWidth) {
+        std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
+        stop(pid);
+        return 1;
+    }
+    constexpr auto settled = 3s;
+    std::uint64_t shown = display.placesHash(window);
+    auto since = Clock::now();
+    while (Clock::now() - since < settled || shown == 0) {
+        if (Clock::now() - window.mapped > 120s) {
+            std::fprintf(stderr, "bench_watch: the card places never settled\n");
+            stop(pid);
+            return 1;
+        }
+        std::this_thread::sleep_for(20ms);
+        const std::uint64_t now = display.placesHash(window);
+        if (now != shown) {
+            shown = now;
+            since = Clock::now();
+        }
+    }
+    display.askToClose(window);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 6000 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(10ms);
+    }
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_watch: the program did not end cleanly when closed\n");
+        stop(pid);
+        return 1;
+    }
+    std::printf("{\"closed\": true}\n");
+    return 0;
+}
+
 // Several deals in one process: the first turn pays for what Qt builds on first use (the
 // box, its icon and fonts), the later ones show what every turn costs.
 int turn(const std::vector<std::string> &command, int turns)
@@ -355,7 +429,7 @@ int turn(const std::vector<std::string> &command, int turns)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_watch startup|turn PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: bench_watch startup|turn|close PROGRAM [ARGS...]\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -364,6 +438,8 @@ int main(int argc, char *argv[])
         return startup(command);
     if (mode == "turn")
         return turn(command, 3);
+    if (mode == "close")
+        return closeWhenDrawn(command);
     std::fprintf(stderr, "bench_watch: unknown mode %s\n", mode.c_str());
     return 2;
 }

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -90,6 +92,18 @@ QList<QByteArray> generate(const QString &dir)
     return pictures;
 }
 
+// The stored bitmap as a .bmp file: the 14-byte file header in front, whose one real field
+// is where the pixels start.
+QByteArray bmpFile(const QByteArray &dib)
+{
+    QByteArray file(14, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size() + dib.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(file.size() + 40 + 16 * 4), file.data() + 10);
+    return file + dib;
+}
+
 } // namespace
 
 class TestCardPictures : public QObject
@@ -101,6 +115,9 @@ private slots:
     void storage();
     void loaded_data() { addIdRows(allIds()); }
     void loaded();
+    void asTheBmpReaderReads_data() { addIdRows(allIds()); }
+    void asTheBmpReaderReads();
+    void placesShowTheirOwnPicture();
     void frame_data() { addIdRows(allIds()); }
     void frame();
     void suitColour_data() { addIdRows(faceIds()); }
@@ -148,6 +165,48 @@ void TestCardPictures::loaded()
     QCOMPARE(picture.text(QStringLiteral("Description")), CardPictures::accessibleName(id));
     for (const QRgb colour : coloursIn(picture, picture.rect()))
         QVERIFY2(palette.contains(colour), qPrintable(QString::number(colour, 16)));
+}
+
+void TestCardPictures::asTheBmpReaderReads()
+{
+    QFETCH(int, id);
+    QImage read;
+    QVERIFY(read.loadFromData(bmpFile(resourceBytes(id)), "BMP"));
+    const QImage picture = Form1::LoadPicture(id);
+    QCOMPARE(picture.format(), read.format());
+    QCOMPARE(picture.colorTable(), read.colorTable());
+    QCOMPARE(picture.dotsPerMeterX(), read.dotsPerMeterX());
+    QCOMPARE(picture.dotsPerMeterY(), read.dotsPerMeterY());
+    for (int y = 0; y < read.height(); ++y)
+        for (int x = 0; x < read.width(); ++x)
+            QCOMPARE(picture.pixelIndex(x, y), read.pixelIndex(x, y));
+    QCOMPARE(picture, read);
+}
+
+// Places share a scaled pixmap only where picture and size are the same: each shows its own
+// picture at its own size, whatever was drawn before it.
+void TestCardPictures::placesShowTheirOwnPicture()
+{
+    Form1 form;
+    const int ids[] = {505, 505, 101, 505, 413};
+    for (int place = 1; place <= 5; ++place)
+        form.setPicture(place, Form1::LoadPicture(ids[place - 1]));
+    form.setStretch(4, false);
+    form.setPicture(4, Form1::LoadPicture(505));
+    form.setPicture(5, Form1::LoadPicture(412));
+    form.setStretch(4, true);
+    form.setPicture(6, Form1::LoadPicture(505));
+    const QSize sizes[] = {{73, 97}, {73, 97}, {73, 97}, {71, 96}, {73, 97}, {73, 97}};
+    const int shownIds[] = {505, 505, 101, 505, 412, 505};
+    for (int place = 1; place <= 6; ++place) {
+        const QSize size = sizes[place - 1];
+        QCOMPARE(form.placeWidget(place)->size(), size);
+        const QImage expected = Form1::LoadPicture(shownIds[place - 1])
+                                    .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(form.placeWidget(place)->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected);
+    }
 }
 
 void TestCardPictures::frame()

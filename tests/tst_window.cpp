@@ -2,16 +2,76 @@
 #include "testform.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
 
 // Keys go in where a person's keys do: through the active window, shortcuts first.
 static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(QApplication::activeWindow()->windowHandle(), key, modifiers);
+}
+
+// A system font file with its family renamed, so the test can give the machine a face it
+// lacks. Only the family names (ids 1 and 16) change; the font machinery does not check sums.
+static QByteArray renamedFont(const QString &path, const QString &family)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray font = file.readAll();
+    const auto u16 = [&font](qsizetype at) {
+        return qFromBigEndian<quint16>(font.constData() + at);
+    };
+    const auto u32 = [&font](qsizetype at) {
+        return qFromBigEndian<quint32>(font.constData() + at);
+    };
+    qsizetype record = -1;
+    for (int n = 0; n < u16(4); ++n)
+        if (font.mid(12 + 16 * n, 4) == "name")
+            record = 12 + 16 * n;
+    if (record < 0 || u16(u32(record + 8)) != 0)
+        return {};
+    const qsizetype table = u32(record + 8);
+    const int count = u16(table + 2);
+    const qsizetype strings = table + u16(table + 4);
+
+    QByteArray records;
+    QByteArray texts;
+    for (int n = 0; n < count; ++n) {
+        const qsizetype at = table + 6 + 12 * n;
+        const int platform = u16(at);
+        const int id = u16(at + 6);
+        QByteArray text = font.mid(strings + u16(at + 10), u16(at + 8));
+        if (id == 1 || id == 16) {
+            text = platform == 1 ? family.toLatin1() : QByteArray();
+            if (platform != 1)
+                for (const QChar c : family)
+                    text += char(c.unicode() >> 8), text += char(c.unicode() & 0xff);
+        }
+        QByteArray entry = font.mid(at, 8);
+        entry.resize(12);
+        qToBigEndian<quint16>(quint16(text.size()), entry.data() + 8);
+        qToBigEndian<quint16>(quint16(texts.size()), entry.data() + 10);
+        records += entry;
+        texts += text;
+    }
+    QByteArray name(6, '\0');
+    qToBigEndian<quint16>(quint16(count), name.data() + 2);
+    qToBigEndian<quint16>(quint16(6 + records.size()), name.data() + 4);
+    name += records + texts;
+
+    while (font.size() % 4)
+        font += '\0';
+    qToBigEndian<quint32>(quint32(font.size()), font.data() + record + 8);
+    qToBigEndian<quint32>(quint32(name.size()), font.data() + record + 12);
+    return font + name;
 }
 
 class TestWindow : public QObject
@@ -23,6 +83,8 @@ private slots:
     void controls_data();
     void controls();
     void labelFonts();
+    void labelFaces_data();
+    void labelFaces();
     void keyboard();
     void menu();
     void quitAnswered_data();
@@ -109,6 +171,60 @@ void TestWindow::labelFonts()
     const QFont score = form.labelWidget(Form1::Label2)->font();
     QCOMPARE(score.pointSizeF(), 13.5);
     QCOMPARE(score.weight(), QFont::Normal);
+}
+
+// The labels show "MS Sans Serif" where the machine has it and Liberation Sans where it does
+// not, and ask for no face the machine lacks.
+void TestWindow::labelFaces_data()
+{
+    QTest::addColumn<bool>("msSansSerif");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("MS Sans Serif missing") << false << QStringLiteral("Liberation Sans");
+    QTest::newRow("MS Sans Serif installed") << true << QStringLiteral("MS Sans Serif");
+}
+
+void TestWindow::labelFaces()
+{
+    QFETCH(bool, msSansSerif);
+    QFETCH(QString, face);
+    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        QSKIP("Liberation Sans is not installed");
+    QVERIFY(!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")));
+
+    QList<int> fixtures;
+    if (msSansSerif) {
+        const QString dir = QStringLiteral("/usr/share/fonts/truetype/liberation/");
+        for (const char *file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}) {
+            const QByteArray font =
+                renamedFont(dir + QLatin1String(file), QStringLiteral("MS Sans Serif"));
+            if (font.isEmpty())
+                QSKIP("no Liberation Sans file to make the fixture face from");
+            fixtures << QFontDatabase::addApplicationFontFromData(font);
+            QCOMPARE(QFontDatabase::applicationFontFamilies(fixtures.last()),
+                     QStringList{QStringLiteral("MS Sans Serif")});
+        }
+    }
+    {
+        TestForm form;
+        const struct {
+            Form1::Label label;
+            qreal pointSize;
+            QFont::Weight weight;
+        } labels[] = {{Form1::Label1(0), 8.25, QFont::Bold},
+                      {Form1::Label1(23), 8.25, QFont::Bold},
+                      {Form1::Label2, 13.5, QFont::Normal}};
+        for (const auto &expected : labels) {
+            const QFont font = form.labelWidget(expected.label)->font();
+            QCOMPARE(font.families(), QStringList{face});
+            const QFontInfo shown(font);
+            QCOMPARE(shown.family(), face);
+            QCOMPARE(shown.pointSizeF(), expected.pointSize);
+            QCOMPARE(shown.weight(), int(expected.weight));
+            QVERIFY(!shown.italic());
+        }
+    }
+    for (int id : fixtures)
+        QFontDatabase::removeApplicationFont(id);
 }
 
 // Access keys press a button only while it is enabled; Tab moves among the enabled buttons

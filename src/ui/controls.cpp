@@ -6,6 +6,26 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <cstring>
+
+namespace
+{
+
+// Compared row by row over the pixels alone: the bytes that pad a row are never written.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size() || a.format() != b.format() ||
+        a.colorTable() != b.colorTable())
+        return false;
+    const size_t rowBytes = size_t(a.width() * a.depth() + 7) / 8;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QLabel *Form1::labelWidget(Label label) const
 {
     switch (label) {
@@ -70,10 +90,15 @@ void Form1::drawPlace(int place)
     if (!m_stretch[place])
         label->resize(picture.size());
     const qreal ratio = label->devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        picture.scaled(label->size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    label->setPixmap(pixmap);
+    // The ten places mostly show the same back at the same size: scale it once for all.
+    if (!samePixels(picture, m_scaledFrom) || m_scaled.size() != label->size() * ratio ||
+        m_scaled.devicePixelRatio() != ratio) {
+        m_scaled = QPixmap::fromImage(
+            picture.scaled(label->size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_scaled.setDevicePixelRatio(ratio);
+        m_scaledFrom = picture;
+    }
+    label->setPixmap(m_scaled);
     label->setAccessibleName(picture.text(QStringLiteral("Description")));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,16 +13,35 @@ namespace
 {
 
 // The labels ask for the face the game was designed with; where it is missing (everywhere
-// but old Windows) a plain sans-serif face of the same size and weight stands in.
-QFont labelFont(qreal pointSize, QFont::Weight weight)
+// but old Windows) a plain sans-serif face of the same size and weight stands in. Only the
+// faces the machine has are asked for: a missing first face would make the font machinery
+// work out the whole fallback list for it, a cost on every start.
+QFont labelFont(qreal pointSize, QFont::Weight weight, const QStringList &installed)
 {
+    const QStringList wanted = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("DejaVu Sans")};
+    QStringList families = wanted;
+    for (const QString &family : wanted) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            families = {family};
+            break;
+        }
+    }
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;
+}
+
+// The families the font database holds, without the foundry it names where two share one.
+QStringList installedFamilies()
+{
+    QStringList families = QFontDatabase::families();
+    for (QString &family : families)
+        family = family.section(QStringLiteral(" ["), 0, 0);
+    return families;
 }
 
 } // namespace
@@ -34,7 +54,8 @@ Form1::Form1()
     auto *client = new QWidget(this);
     setCentralWidget(client);
 
-    const QFont totalFont = labelFont(8.25, QFont::Bold);
+    const QStringList installed = installedFamilies();
+    const QFont totalFont = labelFont(8.25, QFont::Bold, installed);
     auto makeLabel = [client](const QRect &geometry, const QString &text, const QFont &font) {
         auto *label = new QLabel(text, client);
         label->setGeometry(geometry);
@@ -45,7 +66,8 @@ Form1::Form1()
     };
     m_label1_0 = makeLabel({32, 72, 75, 35}, QString(), totalFont);
     m_label1_23 = makeLabel({32, 192, 75, 27}, QString(), totalFont);
-    m_label2 = makeLabel({168, 328, 241, 33}, scoreLine(0, 0), labelFont(13.5, QFont::Normal));
+    m_label2 =
+        makeLabel({168, 328, 241, 33}, scoreLine(0, 0), labelFont(13.5, QFont::Normal, installed));
 
     for (int i = 1; i <= 10; ++i) {
         const int column = (i - 1) % 5;

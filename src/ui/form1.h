@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 
 #include <cstdint>
@@ -106,6 +107,9 @@ private:
     QLabel *m_image1[11] = {};
     QImage m_picture[11];
     bool m_stretch[11] = {};
+    // The last picture drawn on a place and the pixmap it was scaled to, for the next place.
+    QImage m_scaledFrom;
+    QPixmap m_scaled;
     QMenu *m_mnufile = nullptr;
     QAction *m_mnunew = nullptr;
     QAction *m_mnusep1 = nullptr;
