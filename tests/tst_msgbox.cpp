@@ -126,7 +126,7 @@ void TestMsgBox::freshInput_data()
     constexpr auto release = QEvent::KeyRelease;
     // Far from the times Qt Test gives the answers, counted from the start of the program.
     constexpr quint64 t = 1'000'000'000;
-    const int altO = Qt::AltModifier | Qt::Key_O;
+    const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
 
     QTest::newRow("Return repeating")
         << 48 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 1;
