@@ -4,7 +4,7 @@ while idle: each time the program ends at once, with status 0, and shows nothing
 import time
 
 from cards import BACK_ID, FACE_NAMES, Pictures, hand_total
-from desktop import TITLE, poll
+from desktop import TITLE, Timeout, poll
 from game import GameTestCase, main
 from referee import Referee
 
@@ -29,8 +29,9 @@ class ClosingTest(GameTestCase):
         shots = [self.game.place_shot(i) for i in range(2)]
         return shots if pictures.mismatches(BACK_ID, shots[1]) != 0 else None
 
-    def assert_gone_at_once(self, close, what):
-        """Closes the window, then watches the game's windows until the process has ended."""
+    def close_and_watch(self, close, what):
+        """Closes the window, then watches the game's windows until the process has ended.
+        Returns a check of what was seen, to be made once it is known what to expect."""
         game = self.game
         close()
         asked = time.monotonic()
@@ -39,11 +40,22 @@ class ClosingTest(GameTestCase):
         def ended():
             titles.update(game.windows())
             return game.process.poll() is not None
-        poll(ended, 10, f"the game to end after {what}")
+        try:
+            poll(ended, 5, f"the game to end after {what}")
+        except Timeout:
+            pass
         took = time.monotonic() - asked
-        self.assertEqual(titles - {TITLE}, set(), f"a box came up after {what}")
-        self.assertEqual(game.process.returncode, 0)
-        self.assertLess(took, GONE_WITHIN, f"the game took {took:.2f} s to end after {what}")
+        status = game.process.poll()
+        if status is None:
+            game.process.kill()
+            game.process.wait(10)
+
+        def check():
+            self.assertIsNotNone(status, f"the game still ran {took:.1f} s after {what}")
+            self.assertEqual(titles - {TITLE}, set(), f"a box came up after {what}")
+            self.assertEqual(status, 0)
+            self.assertLess(took, GONE_WITHIN, f"the game took {took:.2f} s to end after {what}")
+        return check
 
     @staticmethod
     def card_name(pictures, shot):
@@ -55,27 +67,31 @@ class ClosingTest(GameTestCase):
         the outcome box would come next) and one with more pauses to come."""
         pictures = Pictures()
         seen = set()
-        for _ in range(TRIES):
+        for attempt in range(TRIES):
             if len(seen) == 2:
                 break
-            if self.game.process.poll() is not None:
+            if attempt:
                 self.game = self.start_game()
             player, shots = self.stand_and_wait_for_the_pause()
-            self.assert_gone_at_once(lambda: self.desktop.key("alt+F4"), "Alt+F4 in a pause")
+            check = self.close_and_watch(lambda: self.desktop.key("alt+F4"), "Alt+F4 in a pause")
             two = hand_total([self.card_name(pictures, shot) for shot in shots])
-            seen.add("last" if two > player or two >= 17 else "more to come")
-        self.assertEqual(seen, {"last", "more to come"}, f"{TRIES} deals did not give both")
+            pause = "the last" if two > player or two >= 17 else "more to come"
+            if pause not in seen:
+                seen.add(pause)
+                with self.subTest(pause=pause, player=player, computer=two):
+                    check()
+        self.assertEqual(seen, {"the last", "more to come"}, f"{TRIES} deals did not give both")
 
     def test_window_destroyed(self):
         """Another client destroys the window, idle and then within a pause."""
         def destroy():
             self.desktop.xdotool("windowclose", self.game.window.id)
         with self.subTest(when="idle"):
-            self.assert_gone_at_once(destroy, "the window destroyed while idle")
+            self.close_and_watch(destroy, "the window destroyed while idle")()
         with self.subTest(when="in a pause"):
             self.game = self.start_game()
             self.stand_and_wait_for_the_pause()
-            self.assert_gone_at_once(destroy, "the window destroyed in a pause")
+            self.close_and_watch(destroy, "the window destroyed in a pause")()
 
 
 if __name__ == "__main__":
