@@ -23,6 +23,7 @@ public:
     struct PauseSeen {
         int ordiShown;
         QString lastOrdiCard; // what the newest computer place shows
+        QString ordiTotal;    // the computer's total label
         bool command1Enabled;
     };
 
@@ -46,7 +47,8 @@ public:
     }
     void Pause() override
     {
-        pauses.append({OrdiShown, shownName(Image1(OrdiShown)), enabled(Command1)});
+        pauses.append(
+            {OrdiShown, shownName(Image1(OrdiShown)), text(Label1(0)), enabled(Command1)});
         if (duringPause)
             duringPause();
         if (realPauses)

@@ -1,7 +1,10 @@
 #include "boxcloser.h"
 #include "testform.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 // Each row deals fixed hands (card code mod 13 is the rank, 0 a king), lets the player take
@@ -15,6 +18,9 @@ private slots:
     void settlement();
     void realBoxAndPause();
     void clicksDuringTheTurnStartNothing();
+    void inputQueuedInAPauseIsThrownAway();
+    void closeDuringTheTurn_data();
+    void closeDuringTheTurn();
 };
 
 void TestComputerTurn::settlement_data()
@@ -109,11 +115,13 @@ void TestComputerTurn::settlement()
                  place <= shown ? form.cardName(ordi[place - 1]) : QStringLiteral("Dos de carte"));
 
     // One pause after the second card, then one after every card that settles nothing, each
-    // with that card already face up; no pause follows a settling card.
+    // with that card already face up and its new total written; no pause follows a settling
+    // card.
     QCOMPARE(form.pauses.size(), pauses);
     for (int i = 0; i < form.pauses.size(); ++i) {
         QCOMPARE(form.pauses[i].ordiShown, i + 2);
         QCOMPARE(form.pauses[i].lastOrdiCard, form.cardName(ordi[i + 1]));
+        QCOMPARE(form.pauses[i].ordiTotal, Form1::totalCaption(form.OrdiTotals[i + 2]));
         QCOMPARE(form.pauses[i].command1Enabled, !startedByFifthCard);
     }
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
@@ -162,6 +170,78 @@ void TestComputerTurn::clicksDuringTheTurnStartNothing()
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(int(form.PlayerShown), 2);
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   1 - 0   Ordinateur"));
+}
+
+// Clicks and keys that arrive while the pause holds the thread wait in the queue; they are
+// thrown away when it ends, so they cannot start a deal once the turn has enabled the button.
+void TestComputerTurn::inputQueuedInAPauseIsThrownAway()
+{
+    TestForm form;
+    form.realPauses = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPushButton *deal = form.buttonWidget(Form1::Command2);
+    const QPointF at = deal->mapTo(&form, QPointF(deal->rect().center()));
+    form.duringPause = [&] {
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                form.windowHandle(),
+                new QMouseEvent(type, at, form.mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        for (auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(
+                deal, new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    };
+    form.deal({6, 7, 3, 4, 5, 10, 2, 8, 9, 11});
+    form.buttonWidget(Form1::Command3)->click();
+    QCOMPARE(form.pauses.size(), 1);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(int(form.OrdiShown), 2);
+    QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+    // The same click given now deals.
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at.toPoint());
+    QCOMPARE(int(form.OrdiShown), 1);
+}
+
+void TestComputerTurn::closeDuringTheTurn_data()
+{
+    QTest::addColumn<QList<int>>("cards");
+    QTest::addColumn<int>("closeInPause");
+    QTest::newRow("first of four pauses") << QList<int>{2, 4, 3, 17, 16, 10, 8, 7, 9, 11} << 1;
+    QTest::newRow("last of four pauses") << QList<int>{2, 4, 3, 17, 16, 10, 8, 7, 9, 11} << 4;
+    QTest::newRow("the only pause, a box next") << QList<int>{6, 7, 3, 4, 5, 10, 2, 8, 9, 11} << 1;
+}
+
+// The window manager's close during the computer's turn takes effect when the pause ends:
+// the window goes, no box comes up, and the program ends.
+void TestComputerTurn::closeDuringTheTurn()
+{
+    QFETCH(QList<int>, cards);
+    QFETCH(int, closeInPause);
+
+    TestForm form;
+    form.realPauses = true;
+    form.realBoxes = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.deal(cards);
+    form.duringPause = [&] {
+        if (form.pauses.size() == closeInPause)
+            QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
+    };
+    int shownBoxes = 0;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        ++shownBoxes;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    form.buttonWidget(Form1::Command3)->click();
+
+    QVERIFY(!form.isVisible());
+    QCOMPARE(shownBoxes, 0);
+    QCOMPARE(form.ends, 1);
 }
 
 QTEST_MAIN(TestComputerTurn)

@@ -2,8 +2,41 @@
 #include "form1.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+
+// Input that reaches the box's window once it is up; key 0 is the left mouse button let go
+// over the first button. Alt+key goes through the access keys.
+struct Input {
+    QEvent::Type type;
+    int key;
+    quint64 time;
+    bool repeat;
+};
+Q_DECLARE_METATYPE(Input)
+
+static void give(QMessageBox *box, const Input &input)
+{
+    QWindow *window = box->windowHandle();
+    if (input.key == 0) {
+        const QAbstractButton *button = box->buttons().first();
+        QTest::mouseRelease(window, Qt::LeftButton, {},
+                            button->mapTo(box, button->rect().center()));
+    } else if (input.key & Qt::AltModifier) {
+        QTest::simulateEvent(window, input.type == QEvent::KeyPress,
+                             input.key & ~Qt::KeyboardModifierMask, Qt::AltModifier, QString(),
+                             input.repeat);
+    } else {
+        QKeyEvent event(input.type, input.key, Qt::NoModifier,
+                        input.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), input.repeat);
+        event.setTimestamp(input.time);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
 
 // The box speaks the Windows numbering: 0 OK or 4 Yes/No, plus 32 or 48 for the icon, plus
 // 256 for the second button as the default; the result is 1, 6 or 7.
@@ -14,6 +47,8 @@ class TestMsgBox : public QObject
 private slots:
     void styles_data();
     void styles();
+    void freshInput_data();
+    void freshInput();
 };
 
 void TestMsgBox::styles_data()
@@ -78,6 +113,88 @@ void TestMsgBox::styles()
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);
+}
+
+void TestMsgBox::freshInput_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QList<Input>>("before");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+
+    constexpr auto press = QEvent::KeyPress;
+    constexpr auto release = QEvent::KeyRelease;
+    // Far from the times Qt Test gives the answers, counted from the start of the program.
+    constexpr quint64 t = 1'000'000'000;
+    const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
+
+    QTest::newRow("Return repeating")
+        << 48 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 1;
+    QTest::newRow("Return repeating, seen as a release and a press")
+        << 48
+        << QList<Input>{{release, Qt::Key_Return, t, false}, {press, Qt::Key_Return, t, false}}
+        << QStringLiteral("Return") << 1;
+    QTest::newRow("Escape repeating")
+        << 48 << QList<Input>{{press, Qt::Key_Escape, t, true}} << QStringLiteral("Escape") << 1;
+    QTest::newRow("space repeating, then let go")
+        << 48
+        << QList<Input>{{press, Qt::Key_Space, t, true},
+                        {release, Qt::Key_Space, t, true},
+                        {release, Qt::Key_Space, t + 40, false}}
+        << QStringLiteral("space") << 1;
+    QTest::newRow("space repeating, seen as a release and a press, then let go")
+        << 48
+        << QList<Input>{{release, Qt::Key_Space, t, false},
+                        {press, Qt::Key_Space, t, false},
+                        {release, Qt::Key_Space, t + 40, false}}
+        << QStringLiteral("space") << 1;
+    QTest::newRow("mouse button pressed before")
+        << 48 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 1;
+    QTest::newRow("quit, Return repeating")
+        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7;
+    QTest::newRow("quit, Alt+O repeating")
+        << 292 << QList<Input>{{press, altO, t, true}} << QStringLiteral("Alt+O") << 6;
+    QTest::newRow("quit, mouse button pressed before")
+        << 292 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 6;
+}
+
+// A box is answered only by what is done after it came up: whatever a key held from before,
+// or a mouse button pressed before, sends it leaves the box up; the next deliberate action
+// answers it at once.
+void TestMsgBox::freshInput()
+{
+    QFETCH(int, style);
+    QFETCH(QList<Input>, before);
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+
+    Form1 form;
+    form.show();
+    bool stillUp = false;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        for (const Input &input : before)
+            give(box, input);
+        // An access key presses its button down and clicks it a moment later.
+        const QList<QAbstractButton *> buttons = box->buttons();
+        stillUp = box->isVisible() && std::none_of(buttons.begin(), buttons.end(),
+                                                   [](auto *button) { return button->isDown(); });
+        if (!stillUp)
+            return;
+        QWindow *window = box->windowHandle();
+        if (answer == QLatin1String("click")) {
+            const QAbstractButton *first = box->buttons().first();
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              first->mapTo(box, first->rect().center()));
+        } else if (answer == QLatin1String("Alt+O")) {
+            QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
+        } else {
+            QTest::keyClick(window, QKeySequence(answer)[0].key());
+        }
+    });
+
+    const int answered = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    QVERIFY(stillUp);
+    QCOMPARE(answered, result);
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -11,6 +11,8 @@
 // deadline rather than spinning; input that arrives meanwhile is then thrown away.
 void Form1::Pause()
 {
+    if (m_closeRequested)
+        return;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::seconds(1);

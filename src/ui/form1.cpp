@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
@@ -8,6 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 namespace
 {
@@ -128,7 +132,34 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
         m_handling = true;
         (this->*procedure)();
         m_handling = false;
+        if (m_closeRequested)
+            End();
     };
+}
+
+// Closing the window ends the program, at once or, during the computer's turn, when the
+// pause in progress ends. A close while a box is up never comes here: the box blocks it.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (m_handling)
+        m_closeRequested = true;
+    QMainWindow::closeEvent(event);
+}
+
+// Another client may destroy the window outright; Qt takes no note of it, so the program
+// would go on with no window at all. Treat it as a close, once Qt is done with the event.
+bool Form1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    if (eventType == "xcb_generic_event_t") {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
+            static_cast<const xcb_destroy_notify_event_t *>(message)->window == winId()) {
+            if (m_handling)
+                m_closeRequested = true;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    }
+    return QMainWindow::nativeEvent(eventType, message, result);
 }
 
 void Form1::mnuquit_Click()

@@ -93,6 +93,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
@@ -121,4 +123,7 @@ private:
     bool m_discardingInput = false;
     // Set while an event handler runs.
     bool m_handling = false;
+    // Set when the window is closed while a handler runs: the rest of that handler shows
+    // nothing and waits for nothing, and the program ends once it returns.
+    bool m_closeRequested = false;
 };

@@ -1,7 +1,94 @@
 #include "form1.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
+#include <QWindow>
+
+namespace
+{
+
+// While it lives, the box answers only what the player does after it came up: the repeats of
+// a key held from before it, that key's release and the release of a mouse button pressed
+// before it are thrown away. A key counts as fresh only once it has been let go and pressed
+// again; X repeats a held key as a release and a press at the same instant, which Qt does not
+// always see as a repeat.
+class FreshInputOnly : public QObject
+{
+public:
+    explicit FreshInputOnly(const QWidget &box) : m_box(box) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool toBox = watched == m_box.windowHandle();
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Taken over, an access key's repeat fires nothing and comes back as a key press.
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!repeated(*key))
+                return false;
+            key->accept();
+            return true;
+        }
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            if (!toBox)
+                return false;
+            if (repeated(*key))
+                return true;
+            m_keysDown.insert(key->key());
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            if (!toBox)
+                return false;
+            if (key->isAutoRepeat())
+                return true;
+            m_lastRelease.insert(key->key(), key->timestamp());
+            return !m_keysDown.remove(key->key());
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (toBox)
+                m_buttonsDown |= static_cast<const QMouseEvent *>(event)->button();
+            return false;
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<const QMouseEvent *>(event)->button();
+            if (!toBox)
+                return false;
+            if (!(m_buttonsDown & button))
+                return true;
+            m_buttonsDown &= ~button;
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool repeated(const QKeyEvent &key) const
+    {
+        if (key.isAutoRepeat())
+            return true;
+        const auto release = m_lastRelease.constFind(key.key());
+        return release != m_lastRelease.cend() && key.timestamp() != 0 &&
+               *release == key.timestamp();
+    }
+
+    const QWidget &m_box;
+    QSet<int> m_keysDown;
+    QHash<int, quint64> m_lastRelease; // the time of each key's last release
+    Qt::MouseButtons m_buttonsDown;
+};
+
+} // namespace
 
 // A modal box in the Windows message-box numbering the game speaks: buttons 0 (OK) or 4 (Yes
 // and No), icon 16, 32, 48 or 64, 256 for the second button as the default; the result is
@@ -10,6 +97,9 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
 {
     constexpr int YesNo = 4;
     constexpr int SecondDefault = 256;
+    // The window was closed during the computer's turn: the program ends, nothing is shown.
+    if (m_closeRequested)
+        return 1;
 
     QMessageBox box(this);
     box.setWindowTitle(title);
@@ -44,6 +134,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         box.setEscapeButton(ok);
     }
 
+    const FreshInputOnly freshInputOnly(box);
     box.exec();
     if (box.clickedButton() == yes && yes)
         return 6;
