@@ -11,7 +11,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
+#endif
 
 namespace
 {
@@ -150,6 +152,7 @@ void Form1::closeEvent(QCloseEvent *event)
 // would go on with no window at all. Treat it as a close, once Qt is done with the event.
 bool Form1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
+#if __has_include(<xcb/xcb.h>)
     if (eventType == "xcb_generic_event_t") {
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
@@ -159,6 +162,7 @@ bool Form1::nativeEvent(const QByteArray &eventType, void *message, qintptr *res
             QTimer::singleShot(0, this, &QWidget::close);
         }
     }
+#endif
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 
