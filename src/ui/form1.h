@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,11 @@ protected:
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
+    // What a screen reader hears, and where the keyboard focus goes (accessibility.cpp).
+    void describeControls();
+    void followDeal();
+    QStringList faceUpNames(const QString &side) const;
+    QString handsOnTable() const;
     void drawPlace(int place);
     void discardPendingInput();
 
@@ -105,6 +111,8 @@ private:
     QLabel *m_image1[11] = {};
     QImage m_picture[11];
     bool m_stretch[11] = {};
+    // Unseen; shown to have a screen reader say the news of the deal.
+    QWidget *m_news = nullptr;
     QMenu *m_mnufile = nullptr;
     QAction *m_mnunew = nullptr;
     QAction *m_mnusep1 = nullptr;
