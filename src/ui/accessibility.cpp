@@ -87,6 +87,13 @@ QString Form1::handsOnTable() const
                          faceUpNames(QStringLiteral("player")), totalShown(Label1(23)));
 }
 
+// Showing a window forgets that its focus is to be drawn; the game is played from the keys.
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 // After every handler: an enabled button holds the focus, drawn, and the button says what the
 // player needs to hear there. The handlers' own enabling and disabling come first, untouched:
 // disabling the focused button drops the focus when no other is enabled yet.
@@ -117,8 +124,9 @@ void Form1::followDeal()
                      : m_command[enabled(Command1) ? Command1 : Command3];
     // A button that takes the focus is read out with its description; one that keeps it has
     // the new card told as a notification.
+    // Out of view until the next card, so that a reader never finds old news there.
+    m_news->hide();
     if (newCard && target == focused && focused->hasFocus()) {
-        m_news->hide();
         m_news->setAccessibleName(Spoken::newCard(player.last(), totalShown(Label1(23))));
         m_news->show();
     }

@@ -92,6 +92,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());

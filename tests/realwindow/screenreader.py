@@ -19,6 +19,8 @@ from desktop import Timeout, poll
 
 LOCK = "/tmp/tressac-screenreader.lock"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?\s*$")
+# Orca logs each event it receives as it comes in, before it decides what to say of it.
+RECEIVED = re.compile(r"EVENT MANAGER: (\S+) for \[([^|\]]*) \| ([^\]]*)\] in \[application")
 
 
 class ScreenReaderError(AssertionError):
@@ -141,6 +143,15 @@ class ScreenReader:
             if match:
                 said.append(match.group(1))
         return said
+
+    def events(self, since=0):
+        """The events Orca received from log line `since` on: (kind, role, name)."""
+        found = []
+        for line in list(self.lines)[since:]:
+            match = RECEIVED.search(line)
+            if match:
+                found.append(match.groups())
+        return found
 
     def wait_for(self, predicate, what, since=0, timeout=15):
         """Waits until what Orca said from utterance `since` on satisfies predicate, and

@@ -59,6 +59,7 @@ class ScreenReaderTest(GameTestCase):
             deal_mark = len(self.reader.spoken())
             self.deal()
             mark = len(self.reader.spoken())
+            line = len(self.reader.lines)
             self.desktop.key("space")
             table = self.game.wait_table(
                 lambda t: len(face_up(t.places[5:])) == 3, "the third card")
@@ -70,6 +71,10 @@ class ScreenReaderTest(GameTestCase):
                 continue
             self.said_line(mark, f"notification Nouvelle carte : {card}. Total : {total}.",
                            "the new card spoken")
+            # Of the card places, only the one turned up tells of a new name.
+            self.assertEqual([(role, name) for kind, role, name in self.reader.events(line)
+                              if kind == "object:property-change:accessible-name"
+                              and role == "image"], [("image", card)])
 
             # Tab reaches "Terminé", which says the hand again; Space stands.
             mark = len(self.reader.spoken())
