@@ -56,8 +56,9 @@ QAccessibleInterface *newsInterface(const QString &, QObject *object)
 // The labels and places say whose they are beside what they show, which stays their name.
 void Form1::describeControls()
 {
-    static const bool newsRead = (QAccessible::installFactory(newsInterface), true);
-    Q_UNUSED(newsRead);
+    // Once per program, for every window it makes.
+    static const bool newsKnown = (QAccessible::installFactory(newsInterface), true);
+    Q_UNUSED(newsKnown);
     // Never seen: no size, and no text of its own.
     m_news = new QWidget(centralWidget());
     m_news->setObjectName(QStringLiteral("news"));
@@ -117,14 +118,15 @@ void Form1::followDeal()
     describe(Command3, news);
     describe(Command2, text(Label2));
 
+    // In a deal the focus stays where the player put it, while that button is enabled.
     QPushButton *target = m_command[Command2];
     if (dealing)
-        target = focused && focused->isEnabled() && focused != m_command[Command2]
+        target = focused && focused->isEnabled()
                      ? focused
                      : m_command[enabled(Command1) ? Command1 : Command3];
     // A button that takes the focus is read out with its description; one that keeps it has
-    // the new card told as a notification.
-    // Out of view until the next card, so that a reader never finds old news there.
+    // the new card told as a notification, out of view again at the next handler so that a
+    // reader never finds old news there.
     m_news->hide();
     if (newCard && target == focused && focused->hasFocus()) {
         m_news->setAccessibleName(Spoken::newCard(player.last(), totalShown(Label1(23))));
