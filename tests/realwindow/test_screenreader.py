@@ -79,7 +79,11 @@ class ScreenReaderTest(GameTestCase):
             # Tab reaches "Terminé", which says the hand again; Space stands.
             mark = len(self.reader.spoken())
             self.desktop.key("Tab")
-            self.said_line(mark, "Terminé push button.", "the focus on Terminé")
+            said = self.said_line(mark, f"Tes cartes : {names(table.places[5:])}. "
+                                        f"Total : {total}. "
+                                        f"L'ordi montre : {names(table.places[:5])}.",
+                                  "the hand spoken on Terminé")
+            self.assertIn("Terminé push button.", said)
             mark = len(self.reader.spoken())
             self.desktop.key("space")
             box = self.game.wait_box()
