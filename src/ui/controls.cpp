@@ -99,7 +99,10 @@ void Form1::drawPlace(int place)
         m_scaledFrom = picture;
     }
     label->setPixmap(m_scaled);
-    label->setAccessibleName(picture.text(QStringLiteral("Description")));
+    // A reader hears a name change as news: only a new card is one.
+    if (const QString name = picture.text(QStringLiteral("Description"));
+        name != label->accessibleName())
+        label->setAccessibleName(name);
 }
 
 // Clicks and keys given while the computer plays are thrown away, not queued: they must not

@@ -117,8 +117,9 @@ Form1::Form1()
     else
         resize(size);
 
-    m_command[Command2]->setFocus();
+    describeControls();
     Form_Load();
+    followDeal();
 }
 
 Form1::~Form1() = default;
@@ -133,6 +134,7 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
             return;
         m_handling = true;
         (this->*procedure)();
+        followDeal();
         m_handling = false;
         if (m_closeRequested)
             End();

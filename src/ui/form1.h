@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -95,9 +96,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
+    // What a screen reader hears, and where the keyboard focus goes (accessibility.cpp).
+    void describeControls();
+    void followDeal();
+    QStringList faceUpNames(const QString &side) const;
+    QString handsOnTable() const;
     void drawPlace(int place);
     void discardPendingInput();
 
@@ -112,6 +119,8 @@ private:
     // The last picture drawn on a place and the pixmap it was scaled to, for the next place.
     QImage m_scaledFrom;
     QPixmap m_scaled;
+    // Unseen; shown to have a screen reader say the news of the deal.
+    QWidget *m_news = nullptr;
     QMenu *m_mnufile = nullptr;
     QAction *m_mnunew = nullptr;
     QAction *m_mnusep1 = nullptr;

@@ -132,6 +132,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
+        ok->setAccessibleDescription(handsOnTable());
     }
 
     const FreshInputOnly freshInputOnly(box);
