@@ -25,6 +25,11 @@ else()
     endif()
 endif()
 
+# Rewritten only when the time changes: what stores the time depends on it, so a build folder
+# made at an earlier commit still gives what a fresh one gives.
+set(TRESSAC_SOURCE_DATE_STAMP ${PROJECT_BINARY_DIR}/source-date-epoch)
+file(CONFIGURE OUTPUT ${TRESSAC_SOURCE_DATE_STAMP} CONTENT "${TRESSAC_SOURCE_DATE_EPOCH}\n")
+
 if(TRESSAC_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     # Every custom command runs with it: above all Qt's resource compiler, which would store
     # each generated picture's modification time.
