@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "cardscaling.h"
+
 #include <QCoreApplication>
 #include <QInputEvent>
 #include <QLabel>
@@ -62,18 +64,13 @@ void Form1::repaintNow(int place)
 }
 
 // With stretch off a place takes its picture's size; with it on the picture fills the place.
-// Scaling picks the nearest pixel, so the pixel art stays crisp, on a 2x screen too.
 void Form1::drawPlace(int place)
 {
     QLabel *label = m_image1[place];
     const QImage &picture = m_picture[place];
     if (!m_stretch[place])
         label->resize(picture.size());
-    const qreal ratio = label->devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        picture.scaled(label->size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    label->setPixmap(pixmap);
+    label->setPixmap(scaledCard(picture, label->size(), label->devicePixelRatioF()));
     label->setAccessibleName(picture.text(QStringLiteral("Description")));
 }
 
