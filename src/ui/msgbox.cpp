@@ -1,7 +1,86 @@
 #include "form1.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace
+{
+
+// Qt sizes a box to its prompt, which leaves window managers too little room to show the title
+// beside their buttons. The title as the desktop draws it: in its title-bar font where Qt can
+// tell (KDE says it), else the application's, in bold as most window managers draw titles;
+// beside it room for an icon and three buttons about as wide as the bar is high, and a margin.
+// Qt recomputes the box's size from its layout whenever it lays it out again, so the width is
+// asked of the row of buttons, which spans the box.
+void widenForTitle(QMessageBox &box)
+{
+    QFont font = QApplication::font("QTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = 2 * metrics.height();
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 5 * bar;
+    auto *buttons = box.findChild<QDialogButtonBox *>();
+    if (buttons && box.layout()) {
+        const QMargins margins = box.layout()->contentsMargins();
+        buttons->setMinimumWidth(width - margins.left() - margins.right());
+    }
+}
+
+// Qt centres a box on its window, over the cards that decided the deal. This one goes centred
+// across the window under the card places, over the score line and the buttons (which serve
+// nothing while it is up), or above the places where the screen ends too soon. The window's
+// frame stands for the box's: the same window manager draws both. Set once Qt has sized the
+// box and before it is mapped, so it never jumps.
+void placeBox(QMessageBox &box, const QRect &cards)
+{
+    const QWidget *window = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    if (!window || !window->screen())
+        return;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect windowFrame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QMargins frame(client.left() - windowFrame.left(), client.top() - windowFrame.top(),
+                         windowFrame.right() - client.right(),
+                         windowFrame.bottom() - client.bottom());
+    const QSize framed = box.size().grownBy(frame);
+    constexpr int gap = 4;
+    const int left = std::clamp(windowFrame.center().x() - framed.width() / 2, screen.left(),
+                                screen.right() + 1 - framed.width());
+    const int lowerMiddle = (cards.bottom() + windowFrame.bottom()) / 2;
+    int top = std::max(cards.bottom() + 1 + gap, lowerMiddle - framed.height() / 2);
+    if (top + framed.height() > screen.bottom() + 1) {
+        top = cards.top() - gap - framed.height();
+        if (top < screen.top())
+            top = screen.bottom() + 1 - framed.height();
+    }
+    box.move(left + frame.left(), top + frame.top());
+}
+
+class GameBox : public QMessageBox
+{
+public:
+    GameBox(QWidget *parent, const QRect &cards) : QMessageBox(parent), m_cards(cards) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        placeBox(*this, m_cards);
+    }
+
+private:
+    QRect m_cards; // the ten card places on the screen, to be kept clear
+};
+
+} // namespace
 
 // A modal box in the Windows message-box numbering the game speaks: buttons 0 (OK) or 4 (Yes
 // and No), icon 16, 32, 48 or 64, 256 for the second button as the default; the result is
@@ -11,7 +90,10 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     constexpr int YesNo = 4;
     constexpr int SecondDefault = 256;
 
-    QMessageBox box(this);
+    QRect cards;
+    for (int place = 1; place <= 10; ++place)
+        cards |= QRect(m_image1[place]->mapToGlobal(QPoint()), m_image1[place]->size());
+    GameBox box(this, cards);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
@@ -44,6 +126,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         box.setEscapeButton(ok);
     }
 
+    widenForTitle(box);
     box.exec();
     if (box.clickedButton() == yes && yes)
         return 6;
