@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 QLabel *Form1::labelWidget(Label label) const
 {
@@ -87,6 +88,8 @@ void Form1::discardPendingInput()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose)
+        firstExposed();
     if (m_discardingInput &&
         (dynamic_cast<QInputEvent *>(event) || event->type() == QEvent::Shortcut))
         return true;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -108,6 +110,37 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
         (this->*procedure)();
         m_handling = false;
     };
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_exposed && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+// The window manager tells the size of its frame only once it has taken the window, so the
+// window is centred again with its frame when it first comes on the screen, before anything
+// is painted (a Wayland compositor places windows itself). Once it is painted and idle, Qt
+// builds the outcome box's icon, which would otherwise cost the first computer's turn.
+void Form1::firstExposed()
+{
+    m_exposed = true;
+    windowHandle()->removeEventFilter(this);
+    const QRect frame = frameGeometry();
+    if (frame != geometry() && screen() &&
+        !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(),
+                                 screen()->geometry())
+                 .topLeft());
+    QTimer::singleShot(0, this, [this] {
+        if (m_handling)
+            return;
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        style()
+            ->standardIcon(QStyle::SP_MessageBoxWarning)
+            .pixmap(QSize(size, size), devicePixelRatio());
+    });
 }
 
 void Form1::mnuquit_Click()

@@ -91,11 +91,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
     void drawPlace(int place);
     void discardPendingInput();
+    void firstExposed();
 
     QPushButton *m_command[3] = {};
     QLabel *m_label1_0 = nullptr;
@@ -116,4 +118,6 @@ private:
     bool m_discardingInput = false;
     // Set while an event handler runs.
     bool m_handling = false;
+    // Set once the window has first come on the screen.
+    bool m_exposed = false;
 };
