@@ -18,8 +18,8 @@ namespace
 // beside their buttons. The title as the desktop draws it: in its title-bar font where Qt can
 // tell (KDE says it), else the application's, in bold as most window managers draw titles;
 // beside it room for an icon and three buttons about as wide as the bar is high, and a margin.
-// Qt recomputes the box's size from its layout whenever it lays it out again, so the width is
-// asked of the row of buttons, which spans the box.
+// Qt sizes the box from its layout, again whenever it lays it out, so the width is asked of
+// the row of buttons, which spans the box.
 void widenForTitle(QMessageBox &box)
 {
     QFont font = QApplication::font("QTitleBar");
@@ -27,8 +27,7 @@ void widenForTitle(QMessageBox &box)
     const QFontMetrics metrics(font);
     const int bar = 2 * metrics.height();
     const int width = metrics.horizontalAdvance(box.windowTitle()) + 5 * bar;
-    auto *buttons = box.findChild<QDialogButtonBox *>();
-    if (buttons && box.layout()) {
+    if (auto *buttons = box.findChild<QDialogButtonBox *>(); buttons && box.layout()) {
         const QMargins margins = box.layout()->contentsMargins();
         buttons->setMinimumWidth(width - margins.left() - margins.right());
     }
@@ -36,21 +35,32 @@ void widenForTitle(QMessageBox &box)
 
 // Qt centres a box on its window, over the cards that decided the deal. This one goes centred
 // across the window under the card places, over the score line and the buttons (which serve
-// nothing while it is up), or above the places where the screen ends too soon. The window's
-// frame stands for the box's: the same window manager draws both. Set once Qt has sized the
-// box and before it is mapped, so it never jumps.
-void placeBox(QMessageBox &box, const QRect &cards)
+// nothing while it is up), or above the places where the screen ends too soon. It is placed
+// before it is shown, at the size Qt will give it, so it never jumps; the window's frame
+// stands for the box's, as the same window manager draws both.
+void placeBox(QMessageBox &box, const Form1 &form)
 {
-    const QWidget *window = box.parentWidget() ? box.parentWidget()->window() : nullptr;
-    if (!window || !window->screen())
+    QLayout *layout = box.layout();
+    if (!layout || !form.screen())
         return;
-    const QRect screen = window->screen()->availableGeometry();
-    const QRect windowFrame = window->frameGeometry();
-    const QRect client = window->geometry();
+    box.ensurePolished();
+    layout->activate();
+    const int width = layout->totalMinimumSize().width();
+    const QSize size(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                        : layout->totalMinimumSize().height());
+
+    QRect cards;
+    for (int place = 1; place <= 10; ++place) {
+        const QLabel *label = form.placeWidget(place);
+        cards |= QRect(label->mapToGlobal(QPoint()), label->size());
+    }
+    const QRect screen = form.screen()->availableGeometry();
+    const QRect windowFrame = form.frameGeometry();
+    const QRect client = form.geometry();
     const QMargins frame(client.left() - windowFrame.left(), client.top() - windowFrame.top(),
                          windowFrame.right() - client.right(),
                          windowFrame.bottom() - client.bottom());
-    const QSize framed = box.size().grownBy(frame);
+    const QSize framed = size.grownBy(frame);
     constexpr int gap = 4;
     const int left = std::clamp(windowFrame.center().x() - framed.width() / 2, screen.left(),
                                 screen.right() + 1 - framed.width());
@@ -61,24 +71,8 @@ void placeBox(QMessageBox &box, const QRect &cards)
         if (top < screen.top())
             top = screen.bottom() + 1 - framed.height();
     }
-    box.move(left + frame.left(), top + frame.top());
+    box.setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), size));
 }
-
-class GameBox : public QMessageBox
-{
-public:
-    GameBox(QWidget *parent, const QRect &cards) : QMessageBox(parent), m_cards(cards) {}
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        placeBox(*this, m_cards);
-    }
-
-private:
-    QRect m_cards; // the ten card places on the screen, to be kept clear
-};
 
 } // namespace
 
@@ -90,10 +84,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     constexpr int YesNo = 4;
     constexpr int SecondDefault = 256;
 
-    QRect cards;
-    for (int place = 1; place <= 10; ++place)
-        cards |= QRect(m_image1[place]->mapToGlobal(QPoint()), m_image1[place]->size());
-    GameBox box(this, cards);
+    QMessageBox box(this);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
@@ -127,6 +118,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     }
 
     widenForTitle(box);
+    placeBox(box, *this);
     box.exec();
     if (box.clickedButton() == yes && yes)
         return 6;
