@@ -88,13 +88,6 @@ QString Form1::handsOnTable() const
                          faceUpNames(QStringLiteral("player")), totalShown(Label1(23)));
 }
 
-// Showing a window forgets that its focus is to be drawn; the game is played from the keys.
-void Form1::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    setAttribute(Qt::WA_KeyboardFocusChange);
-}
-
 // After every handler: an enabled button holds the focus, drawn, and the button says what the
 // player needs to hear there. The handlers' own enabling and disabling come first, untouched:
 // disabling the focused button drops the focus when no other is enabled yet.

@@ -1,10 +1,13 @@
 #include "form1.h"
 
+#include "cardscaling.h"
+
 #include <QCoreApplication>
 #include <QInputEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cstring>
 
@@ -82,7 +85,6 @@ void Form1::repaintNow(int place)
 }
 
 // With stretch off a place takes its picture's size; with it on the picture fills the place.
-// Scaling picks the nearest pixel, so the pixel art stays crisp, on a 2x screen too.
 void Form1::drawPlace(int place)
 {
     QLabel *label = m_image1[place];
@@ -93,9 +95,7 @@ void Form1::drawPlace(int place)
     // The ten places mostly show the same back at the same size: scale it once for all.
     if (!samePixels(picture, m_scaledFrom) || m_scaled.size() != label->size() * ratio ||
         m_scaled.devicePixelRatio() != ratio) {
-        m_scaled = QPixmap::fromImage(
-            picture.scaled(label->size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        m_scaled.setDevicePixelRatio(ratio);
+        m_scaled = scaledCard(picture, label->size(), ratio);
         m_scaledFrom = picture;
     }
     label->setPixmap(m_scaled);
@@ -118,6 +118,8 @@ void Form1::discardPendingInput()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose)
+        firstExposed();
     if (m_discardingInput &&
         (dynamic_cast<QInputEvent *>(event) || event->type() == QEvent::Shortcut))
         return true;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
@@ -139,6 +140,39 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
         if (m_closeRequested)
             End();
     };
+}
+
+// Showing a window forgets that its focus is to be drawn; the game is played from the keys.
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!m_exposed && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+// The window manager tells the size of its frame only once it has taken the window, so the
+// window is centred again with its frame when it first comes on the screen, before anything
+// is painted (a Wayland compositor places windows itself). Once it is painted and idle, Qt
+// builds the outcome box's icon, which would otherwise cost the first computer's turn.
+void Form1::firstExposed()
+{
+    m_exposed = true;
+    windowHandle()->removeEventFilter(this);
+    const QRect frame = frameGeometry();
+    if (frame != geometry() && screen() &&
+        !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(),
+                                 screen()->geometry())
+                 .topLeft());
+    QTimer::singleShot(0, this, [this] {
+        if (m_handling)
+            return;
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        style()
+            ->standardIcon(QStyle::SP_MessageBoxWarning)
+            .pixmap(QSize(size, size), devicePixelRatio());
+    });
 }
 
 // Closing the window ends the program, at once or, during the computer's turn, when the

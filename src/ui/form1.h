@@ -107,6 +107,7 @@ private:
     QString handsOnTable() const;
     void drawPlace(int place);
     void discardPendingInput();
+    void firstExposed();
 
     QPushButton *m_command[3] = {};
     QLabel *m_label1_0 = nullptr;
@@ -135,4 +136,6 @@ private:
     // Set when the window is closed while a handler runs: the rest of that handler shows
     // nothing and waits for nothing, and the program ends once it returns.
     bool m_closeRequested = false;
+    // Set once the window has first come on the screen.
+    bool m_exposed = false;
 };

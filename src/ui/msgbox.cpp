@@ -1,13 +1,20 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace
 {
@@ -88,6 +95,66 @@ private:
     Qt::MouseButtons m_buttonsDown;
 };
 
+// Qt sizes a box to its prompt, which leaves window managers too little room to show the title
+// beside their buttons. The title as the desktop draws it: in its title-bar font where Qt can
+// tell (KDE says it), else the application's, in bold as most window managers draw titles;
+// beside it room for an icon and three buttons about as wide as the bar is high, and a margin.
+// Qt sizes the box from its layout, again whenever it lays it out, so the width is asked of
+// the row of buttons, which spans the box.
+void widenForTitle(QMessageBox &box)
+{
+    QFont font = QApplication::font("QTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = 2 * metrics.height();
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 5 * bar;
+    if (auto *buttons = box.findChild<QDialogButtonBox *>(); buttons && box.layout()) {
+        const QMargins margins = box.layout()->contentsMargins();
+        buttons->setMinimumWidth(width - margins.left() - margins.right());
+    }
+}
+
+// Qt centres a box on its window, over the cards that decided the deal. This one goes centred
+// across the window under the card places, over the score line and the buttons (which serve
+// nothing while it is up), or above the places where the screen ends too soon. It is placed
+// before it is shown, at the size Qt will give it, so it never jumps; the window's frame
+// stands for the box's, as the same window manager draws both.
+void placeBox(QMessageBox &box, const Form1 &form)
+{
+    QLayout *layout = box.layout();
+    if (!layout || !form.screen())
+        return;
+    box.ensurePolished();
+    layout->activate();
+    const int width = layout->totalMinimumSize().width();
+    const QSize size(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                        : layout->totalMinimumSize().height());
+
+    QRect cards;
+    for (int place = 1; place <= 10; ++place) {
+        const QLabel *label = form.placeWidget(place);
+        cards |= QRect(label->mapToGlobal(QPoint()), label->size());
+    }
+    const QRect screen = form.screen()->availableGeometry();
+    const QRect windowFrame = form.frameGeometry();
+    const QRect client = form.geometry();
+    const QMargins frame(client.left() - windowFrame.left(), client.top() - windowFrame.top(),
+                         windowFrame.right() - client.right(),
+                         windowFrame.bottom() - client.bottom());
+    const QSize framed = size.grownBy(frame);
+    constexpr int gap = 4;
+    const int left = std::clamp(windowFrame.center().x() - framed.width() / 2, screen.left(),
+                                screen.right() + 1 - framed.width());
+    const int lowerMiddle = (cards.bottom() + windowFrame.bottom()) / 2;
+    int top = std::max(cards.bottom() + 1 + gap, lowerMiddle - framed.height() / 2);
+    if (top + framed.height() > screen.bottom() + 1) {
+        top = cards.top() - gap - framed.height();
+        if (top < screen.top())
+            top = screen.bottom() + 1 - framed.height();
+    }
+    box.setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), size));
+}
+
 } // namespace
 
 // A modal box in the Windows message-box numbering the game speaks: buttons 0 (OK) or 4 (Yes
@@ -135,6 +202,8 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         ok->setAccessibleDescription(handsOnTable());
     }
 
+    widenForTitle(box);
+    placeBox(box, *this);
     const FreshInputOnly freshInputOnly(box);
     box.exec();
     if (box.clickedButton() == yes && yes)
