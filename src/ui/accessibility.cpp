@@ -1,6 +1,7 @@
 #include "accessibility.h"
 #include "cardpictures.h"
 #include "form1.h"
+#include "texts.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -73,7 +74,7 @@ void Form1::describeControls()
 
 QStringList Form1::faceUpNames(const QString &side) const
 {
-    const bool ordi = side == u"ordi";
+    const bool ordi = side == texts::Ordi;
     const int shown = ordi ? OrdiShown : PlayerShown;
     QStringList names;
     for (int i = 1; i <= shown; ++i)
@@ -84,8 +85,8 @@ QStringList Form1::faceUpNames(const QString &side) const
 
 QString Form1::handsOnTable() const
 {
-    return Spoken::hands(faceUpNames(QStringLiteral("ordi")), totalShown(Label1(0)),
-                         faceUpNames(QStringLiteral("player")), totalShown(Label1(23)));
+    return Spoken::hands(faceUpNames(texts::Ordi), totalShown(Label1(0)),
+                         faceUpNames(texts::Player), totalShown(Label1(23)));
 }
 
 // After every handler: an enabled button holds the focus, drawn, and the button says what the
@@ -95,10 +96,10 @@ void Form1::followDeal()
 {
     QPushButton *focused = qobject_cast<QPushButton *>(focusWidget());
     const bool dealing = enabled(Command1) || enabled(Command3);
-    const QStringList player = faceUpNames(QStringLiteral("player"));
-    const QString news = dealing ? Spoken::playerTurn(player, totalShown(Label1(23)),
-                                                      faceUpNames(QStringLiteral("ordi")))
-                                 : QString();
+    const QStringList player = faceUpNames(texts::Player);
+    const QString news =
+        dealing ? Spoken::playerTurn(player, totalShown(Label1(23)), faceUpNames(texts::Ordi))
+                : QString();
     const bool newCard =
         dealing && !player.isEmpty() && m_command[Command1]->accessibleDescription() != news;
 

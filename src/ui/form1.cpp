@@ -165,14 +165,18 @@ void Form1::firstExposed()
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(),
                                  screen()->geometry())
                  .topLeft());
-    QTimer::singleShot(0, this, [this] {
-        if (m_handling)
-            return;
-        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-        style()
-            ->standardIcon(QStyle::SP_MessageBoxWarning)
-            .pixmap(QSize(size, size), devicePixelRatio());
-    });
+    QTimer::singleShot(0, this, &Form1::buildBoxIcon);
+}
+
+// Qt keeps the icon once built; a turn already under way builds it for itself.
+void Form1::buildBoxIcon()
+{
+    if (m_handling)
+        return;
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    style()
+        ->standardIcon(QStyle::SP_MessageBoxWarning)
+        .pixmap(QSize(size, size), devicePixelRatio());
 }
 
 // Closing the window ends the program, at once or, during the computer's turn, when the

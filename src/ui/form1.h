@@ -108,6 +108,7 @@ private:
     void drawPlace(int place);
     void discardPendingInput();
     void firstExposed();
+    void buildBoxIcon();
 
     QPushButton *m_command[3] = {};
     QLabel *m_label1_0 = nullptr;
