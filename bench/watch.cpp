@@ -311,17 +311,26 @@ std::string librariesOf(pid_t pid)
     return list + "]";
 }
 
+// The game's window once mapped; if none of its width maps in time, the program is stopped and
+// the window returned is empty.
+Window gameWindow(Display &display, pid_t pid, Clock::time_point deadline)
+{
+    const Window window = display.waitForMap(deadline);
+    if (window.id && window.width == ClientWidth)
+        return window;
+    std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
+    stop(pid);
+    return {};
+}
+
 int startup(const std::vector<std::string> &command)
 {
     Display display;
     const auto start = Clock::now();
     const pid_t pid = spawn(command);
-    const Window window = display.waitForMap(start + 20s);
-    if (!window.id || window.width != ClientWidth) {
-        std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
-        stop(pid);
+    const Window window = gameWindow(display, pid, start + 20s);
+    if (!window.id)
         return 1;
-    }
     const double mapMs = msSince(start, window.mapped);
     const double drawnMs = drawnAfterMap(display, window, 500ms, window.mapped + 1s);
     const long rssKib = residentKib(std::to_string(pid));
@@ -343,12 +352,9 @@ int closeWhenDrawn(const std::vector<std::string> &command)
 {
     Display display;
     const pid_t pid = spawn(command);
-    const Window window = display.waitForMap(Clock::now() + 120s);
-    if (!window.id || window.width != ClientWidth) {
-        std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
-        stop(pid);
+    const Window window = gameWindow(display, pid, Clock::now() + 120s);
+    if (!window.id)
         return 1;
-    }
     constexpr auto settled = 3s;
     std::uint64_t shown = display.placesHash(window);
     auto since = Clock::now();
@@ -388,12 +394,9 @@ int turn(const std::vector<std::string> &command, int turns)
 {
     Display display;
     const pid_t pid = spawn(command);
-    const Window window = display.waitForMap(Clock::now() + 20s);
-    if (!window.id || window.width != ClientWidth) {
-        std::fprintf(stderr, "bench_watch: no window of the game's width mapped\n");
-        stop(pid);
+    const Window window = gameWindow(display, pid, Clock::now() + 20s);
+    if (!window.id)
         return 1;
-    }
     std::this_thread::sleep_for(800ms);
     std::string results;
     for (int i = 0; i < turns; ++i) {

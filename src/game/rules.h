@@ -9,15 +9,18 @@
 namespace rules
 {
 
-// Jack, queen and king count 10, an ace 1; rank = code mod 13, a remainder of 0 a king.
+// A card's rank, 1 the ace to 13 the king: code mod 13, a remainder of 0 read as a king.
+constexpr int rank(int code)
+{
+    const int r = code % 13;
+    return r == 0 ? 13 : r;
+}
+
+// Jack, queen and king count 10, an ace 1, the others their rank.
 constexpr int cardValue(std::uint8_t code)
 {
-    int r = code % 13;
-    if (r == 0)
-        r = 13;
-    if (r > 10)
-        r = 10;
-    return r;
+    const int r = rank(code);
+    return r > 10 ? 10 : r;
 }
 
 // The total of the codes given: one ace counts 11 when that still leaves the hand at 21 or

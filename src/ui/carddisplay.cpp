@@ -1,17 +1,15 @@
 #include "cardpictures.h"
 #include "form1.h"
+#include "rules.h"
 #include "texts.h"
 
 // Card code 1..52 to its face picture: suit blocks 1 diamonds, 2 hearts, 3 spades, 4 clubs;
 // the codes' suit index 0 (clubs) is block 4.
 QString Form1::CardPictureId(std::int16_t card)
 {
-    int rank = card % 13;
-    if (rank == 0)
-        rank = 13;
     constexpr int suitBase[4] = {400, 100, 200, 300};
     const int suit = (card % 52) / 13;
-    return QString::number(suitBase[suit] + rank);
+    return QString::number(suitBase[suit] + rules::rank(card));
 }
 
 void Form1::ShowCards(const QString &side)
