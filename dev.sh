@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and then play or test Tressac on a Debian 12 machine.
+# Set up, build and then play or test Tressac on a Debian 12 or Debian 13 machine.
+#   ./dev.sh setup  install the Debian packages that are missing, nothing more
 #   ./dev.sh play   install what is missing, build, start the game
 #   ./dev.sh test   install what is missing, build, run every test, then the unit tests
 #                   again in a build with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -7,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-usage() { echo "usage: $0 play|test|bench" >&2; exit 2; }
+usage() { echo "usage: $0 setup|play|test|bench" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 install_packages() {
@@ -40,6 +41,9 @@ sanitized_tests() {
 }
 
 case "$1" in
+setup)
+    install_packages
+    ;;
 play)
     install_packages
     build

@@ -3,6 +3,7 @@
 # lintian's verdict, the software centre's component composed from it, the unpacked program
 # started on a virtual X display, an install under a prefix of the user's own, and a second
 # build from another folder that must give the same bytes.
+#   package.sh metainfo METAINFO_FILE
 #   package.sh build CPACK BUILD_DIR WORK_DIR
 #   package.sh contents WORK_DIR
 #   package.sh lintian WORK_DIR
@@ -14,6 +15,30 @@ set -eu
 
 app_id=fr.lumparde.tressac
 title='Tressac, par Ormelin'
+
+# Whether a hint of appstreamcli's, given as its tag and its value, is accepted. The game has no
+# homepage yet, and a made-up address would be worse than none: AppStream 1.0 warns of the
+# missing one. The developer block came with AppStream 1.0; the 0.16 tools know only the
+# deprecated tag it replaces and call the block unknown, as information.
+accepted() {
+    case "$1" in
+    url-homepage-missing | asv-url-homepage-missing) [ -z "$2" ] ;;
+    unknown-tag | asv-unknown-tag)
+        [ "$2" = developer ] && appstreamcli --version | grep -q 'version: 0\.' ;;
+    *) false ;;
+    esac
+}
+
+# The hints, a line each as tag and value, that accepted() refuses.
+refused() {
+    while read -r tag value; do
+        [ -z "$tag" ] || accepted "$tag" "$value" || echo "$tag $value"
+    done
+}
+
+# lintian overrides a tag only where it knows it: Debian 12's calls the override an error.
+lintian_knows() { lintian-explain-tags "$1" >/dev/null 2>&1; }
+lintian_override=appstream-metadata-validation-failed
 
 deb() { echo "$1/tressac_1.00_$(dpkg --print-architecture).deb"; }
 
@@ -41,6 +66,16 @@ start_xvfb() {
 }
 
 case "$1" in
+metainfo)
+    status=0
+    report=$(appstreamcli validate --no-net --pedantic --no-color "$2" 2>&1) || status=$?
+    echo "$report"
+    hints=$(echo "$report" | sed -n 's/^[EWIP]: [^ ]*: \([^ ]*\)\( \([^ ]*\)\)\{0,1\}.*/\1 \3/p')
+    others=$(echo "$hints" | refused)
+    [ -z "$others" ] || fail "the metainfo has hints: $others"
+    # AppStream 1.0 fails validation on any warning, the accepted one included.
+    [ "$status" -eq 0 ] || [ -n "$hints" ] || fail "appstreamcli validate failed (status $status)"
+    ;;
 build)
     rm -rf "$4"
     mkdir -p "$4"
@@ -72,6 +107,7 @@ contents)
             echo ./usr/share/applications/$app_id.desktop
             echo ./usr/share/doc/tressac/changelog.gz
             echo ./usr/share/doc/tressac/copyright
+            ! lintian_knows $lintian_override || echo ./usr/share/lintian/overrides/tressac
             echo ./usr/share/man/man6/tressac.6.gz
             echo ./usr/share/metainfo/$app_id.metainfo.xml
             for size in 16 32 48 64 128 256; do
@@ -119,10 +155,14 @@ lintian)
     # Only information may remain; errors and warnings fail, and pedantic tags are shown.
     report="$2/lintian.txt"
     status=0
-    lintian --display-info --pedantic --fail-on error,warning "$(deb "$2")" >"$report" 2>&1 || status=$?
-    grep -E '^[EWIPX]: ' "$report" || true
+    lintian --display-info --pedantic --show-overrides --fail-on error,warning "$(deb "$2")" \
+        >"$report" 2>&1 || status=$?
+    grep -E '^[EWIPXO]: ' "$report" || true
     [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$report" ||
         { cat "$report"; fail "lintian rejects the package (status $status)"; }
+    overridden=$(sed -n 's/^O: [^ ]* \([^ ]*\).*/\1/p' "$report" | sort -u)
+    [ -z "$overridden" ] || [ "$overridden" = $lintian_override ] ||
+        fail "lintian overrides more than $lintian_override: $overridden"
     ;;
 compose)
     root="$2/compose-root"
@@ -132,8 +172,11 @@ compose)
     appstreamcli compose --no-net --no-color --print-report=full --origin=tressac \
         --prefix=/usr --result-root="$out" --hints-dir="$out/hints" "$root" ||
         fail "appstreamcli compose did not accept the component"
-    grep -q 'Hints: \[\]' "$out/hints/tressac.hints.yaml" ||
-        { cat "$out/hints/tressac.hints.yaml"; fail "appstreamcli compose left hints"; }
+    others=$(awk '/^ *- tag: / { if (t != "") print t, v; t = $3; v = "" }
+                  /^ *hint: / { v = $2 }
+                  END { if (t != "") print t, v }' "$out/hints/tressac.hints.yaml" | refused)
+    [ -z "$others" ] ||
+        { cat "$out/hints/tressac.hints.yaml"; fail "appstreamcli compose left hints: $others"; }
     catalog=$(zcat "$out/usr/share/swcatalog/xml/tressac.xml.gz")
     echo "$catalog" | grep -q "<id>$app_id</id>" || fail "the catalog lacks $app_id"
     echo "$catalog" | grep -q '<icon type="cached" width="64" height="64">' ||
