@@ -58,6 +58,11 @@ class WaylandDesktop(Desktop):
                 return False
         return True
 
+    def top_windows(self, pid):
+        """A Wayland client sees no other client's windows: there are none to list or to wait
+        for once the game has gone."""
+        return {}
+
     def compositor_log(self):
         try:
             with open(self.weston_log, errors="replace") as log:
@@ -154,13 +159,6 @@ class WaylandGame(Game):
                                                    self.pyatspi.ROLE_MENU_ITEM)
                       if i.name == name))
 
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(10)
-        self.desktop.processes.remove(self.process)
-        self.log.close()
-
 
 class ActionReferee(Referee):
     """The referee's deals, played through the buttons' AT-SPI actions."""
@@ -192,5 +190,7 @@ class WaylandTestCase(GameTestCase):
 
     def _report(self):
         if self._problems() > self._problems_before:
-            print(f"\ngame output:\n{self.game.output()}", flush=True)
+            with open("/etc/debian_version") as version:
+                print(f"\non Debian {version.read().strip()}", flush=True)
+            print(f"game output:\n{self.game.output()}", flush=True)
             print(f"weston's log:\n{self.desktop.compositor_log()}", flush=True)
