@@ -49,6 +49,8 @@ private slots:
     void styles();
     void freshInput_data();
     void freshInput();
+    void transientOfTheWindow_data();
+    void transientOfTheWindow();
 };
 
 void TestMsgBox::styles_data()
@@ -195,6 +197,40 @@ void TestMsgBox::freshInput()
     const int answered = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
     QVERIFY(stillUp);
     QCOMPARE(answered, result);
+}
+
+void TestMsgBox::transientOfTheWindow_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("outcome, OK") << 48;
+    QTest::newRow("quit, Yes and No") << 292;
+}
+
+// Each box is a transient of the game's window, on every platform: that is how a Wayland
+// compositor, which alone places windows there, knows to put it over the window.
+void TestMsgBox::transientOfTheWindow()
+{
+    QFETCH(int, style);
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QWidget *parent = nullptr;
+    const QWindow *transientParent = nullptr;
+    bool shown = false;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        parent = box->parentWidget();
+        shown = box->isVisible() && box->windowHandle();
+        if (shown)
+            transientParent = box->windowHandle()->transientParent();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+
+    form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    QVERIFY(shown);
+    QCOMPARE(parent, &form);
+    QVERIFY(form.windowHandle());
+    QCOMPARE(transientParent, form.windowHandle());
 }
 
 QTEST_MAIN(TestMsgBox)

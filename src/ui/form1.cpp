@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#if __has_include(<xcb/xcb.h>)
+#ifdef TRESSAC_X11_WATCHER
 #include <xcb/xcb.h>
 #endif
 
@@ -189,10 +189,11 @@ void Form1::closeEvent(QCloseEvent *event)
 }
 
 // Another client may destroy the window outright; Qt takes no note of it, so the program
-// would go on with no window at all. Treat it as a close, once Qt is done with the event.
+// would go on with no window at all. Treat it as a close, once Qt is done with the event. Only
+// Qt's X11 platform hands out xcb events: on any other the watcher never fires.
 bool Form1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-#if __has_include(<xcb/xcb.h>)
+#ifdef TRESSAC_X11_WATCHER
     if (eventType == "xcb_generic_event_t") {
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&

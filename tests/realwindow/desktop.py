@@ -87,16 +87,9 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + display
 
-        read_end, write_end = os.pipe()
-        self._spawn(["dbus-daemon", "--session", "--nofork",
-                     f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
-                    pass_fds=[write_end])
-        os.close(write_end)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read_end)
-
+        self._start_session_bus()
         self._spawn(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
-        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                    stderr=subprocess.DEVNULL)
+        self._start_accessibility_bus()
 
         # pyatspi and python-xlib read these when they first connect.
         os.environ.update({k: self.env[k] for k in
@@ -107,6 +100,18 @@ class Desktop:
         wm_check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         poll(lambda: self.root.get_full_property(wm_check, 0), 10, "the window manager")
         poll(self._a11y_bus_up, 10, "the accessibility bus")
+
+    def _start_session_bus(self):
+        read_end, write_end = os.pipe()
+        self._spawn(["dbus-daemon", "--session", "--nofork",
+                     f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
+                    pass_fds=[write_end])
+        os.close(write_end)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read_end)
+
+    def _start_accessibility_bus(self):
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                    stderr=subprocess.DEVNULL)
 
     def _a11y_bus_up(self):
         reply = subprocess.run(

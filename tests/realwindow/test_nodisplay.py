@@ -1,4 +1,5 @@
-"""The game started where no window can be shown: a short plain message and status 1."""
+"""The game started where no window can be shown, under X or Wayland: one plain line naming
+what is missing, and status 1."""
 
 import os
 import subprocess
@@ -24,6 +25,18 @@ class NoDisplayTest(unittest.TestCase):
                 ("xcb and no DISPLAY", {"QT_QPA_PLATFORM": "xcb"}, "DISPLAY"),
                 ("a platform that does not exist",
                  {"QT_QPA_PLATFORM": "nosuchplatform", "DISPLAY": display}, "nosuchplatform"),
+                # The runtime folder is fresh: no compositor listens in it.
+                ("wayland and no WAYLAND_DISPLAY", {"QT_QPA_PLATFORM": "wayland"},
+                 "WAYLAND_DISPLAY"),
+                ("wayland with no compositor",
+                 {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "tressac-none"},
+                 '"tressac-none" (WAYLAND_DISPLAY)'),
+                ("a Wayland session with no compositor", {"WAYLAND_DISPLAY": "tressac-none"},
+                 '"tressac-none" (WAYLAND_DISPLAY)'),
+                ("a Wayland session type alone", {"XDG_SESSION_TYPE": "wayland"},
+                 "WAYLAND_DISPLAY"),
+                ("both sessions named, neither there",
+                 {"WAYLAND_DISPLAY": "tressac-none", "DISPLAY": display}, display),
             )
             for name, extra, named in cases:
                 with self.subTest(name):
@@ -33,7 +46,8 @@ class NoDisplayTest(unittest.TestCase):
                     message = run.stderr.decode(errors="replace")
                     self.assertEqual(run.returncode, 1, message)
                     lines = message.splitlines()
-                    self.assertTrue(1 <= len(lines) <= 3, message)
+                    self.assertEqual(len(lines), 1, message)
+                    self.assertTrue(lines[0].startswith("tressac : "), message)
                     self.assertIn(named, message)
                     self.assertNotIn("einstall", message)
                     self.assertEqual(run.stdout, b"")

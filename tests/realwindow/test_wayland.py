@@ -1,0 +1,65 @@
+"""The game on Wayland itself: weston's headless compositor, Qt's Wayland platform and no X
+anywhere. Deals are played through AT-SPI to their outcome boxes, the game is left through
+its menu, and each box is a transient of the window, so the compositor can keep it over it."""
+
+import os
+import random
+import subprocess
+
+from desktop import QUIT_TITLE
+from game import main
+from referee import score_line
+from wayland import ActionReferee, WaylandTestCase
+
+QUIT_PROMPT = "Tu veux vraiment quitter ?"
+# A deal whose outcome moves the score comes within a few deals; ties leave it.
+MAX_DEALS = 12
+
+
+class WaylandTest(WaylandTestCase):
+    def test_deals_then_quit(self):
+        self.game = game = self.start_game()
+        self.assertNotIn("DISPLAY", game.env)
+        plugins = game.platform_libraries()
+        self.assertTrue(any(p.startswith("libqwayland") for p in plugins), plugins)
+        self.assertFalse(any(p.startswith("libqxcb") for p in plugins), plugins)
+
+        seed = int(os.environ.get("TRESSAC_SEED", random.randrange(1 << 32)))
+        print(f"TRESSAC_SEED={seed}", flush=True)
+        rng = random.Random(seed)
+        referee = ActionReferee(self, game)
+        for _ in range(MAX_DEALS):
+            table = referee.deal()
+            threshold = rng.randint(11, 17)
+            going = True
+            while going and int(table.player_total.split()[-1]) < threshold:
+                going = referee.hit()
+                table = game.table()
+            if going:
+                referee.stand()
+            if referee.score != [0, 0]:
+                break
+        self.assertNotEqual(referee.score, [0, 0], f"{MAX_DEALS} deals, all tied")
+        self.assertEqual(game.table().score, score_line(*referee.score))
+
+        game.choose_item("Quitter")
+        box = game.wait_box()
+        self.assertEqual((box.title, box.prompt), (QUIT_TITLE, QUIT_PROMPT))
+        self.assertEqual(set(box.buttons), {"Oui", "Non"})
+        game.act(box.buttons["Oui"])
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(game.output(), "", "the game wrote on its output")
+
+    def test_boxes_are_transients_of_the_window(self):
+        # The Qt Test of the boxes, run here on the Wayland platform: Qt falls back on no
+        # other where QT_QPA_PLATFORM names one.
+        run = subprocess.run([os.environ["TRESSAC_TST_MSGBOX"], "transientOfTheWindow"],
+                             env=dict(self.desktop.env, QT_QPA_PLATFORM="wayland"),
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                             timeout=60)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertIn("PASS   : TestMsgBox::transientOfTheWindow(quit, Yes and No)", run.stdout)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,196 @@
+"""A private Wayland desktop, and the game on it driven through AT-SPI alone.
+
+WaylandDesktop starts weston on its headless backend, listening on a socket of its own in the
+desktop's private runtime folder, with a D-Bus session bus and the accessibility bus beside it;
+nothing of X is started or named. A Wayland client can neither see other windows nor give
+input to them, so WaylandGame reads and drives the game through AT-SPI only: the buttons' and
+the menu items' own actions stand for the clicks, and the box's buttons for the answers.
+"""
+
+import os
+import socket
+import subprocess
+
+from desktop import SCREEN, TITLE, Desktop, poll
+from game import Box, Game, GameTestCase
+from referee import Referee
+
+SOCKET = "tressac-wayland"
+
+
+def weston_backend():
+    """The headless backend as this weston names it: a module file up to weston 10, a plain
+    name from weston 11 on."""
+    usage = subprocess.run(["weston", "--help"], capture_output=True, text=True, timeout=10)
+    if "headless-backend.so" in usage.stdout + usage.stderr:
+        return "headless-backend.so"
+    return "headless"
+
+
+class WaylandDesktop(Desktop):
+    def _start(self):
+        self.env["WAYLAND_DISPLAY"] = SOCKET
+        self.weston_log = os.path.join(self.runtime, "weston.log")
+        # --idle-time=0: the desktop shell would lock the screen after five idle minutes.
+        self.weston = self._spawn(
+            ["weston", f"--backend={weston_backend()}", f"--socket={SOCKET}", "--no-config",
+             f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", "--idle-time=0",
+             f"--log={self.weston_log}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+        poll(self._compositor_up, 10, "weston to listen on its socket")
+        self._start_session_bus()
+        self._start_accessibility_bus()
+        # pyatspi finds the accessibility bus through the session bus here: no X display to
+        # ask, in this process either.
+        os.environ.pop("DISPLAY", None)
+        os.environ.update({k: self.env[k] for k in
+                           ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        poll(self._a11y_bus_up, 10, "the accessibility bus")
+
+    def _compositor_up(self):
+        if self.weston.poll() is not None:
+            raise RuntimeError(f"weston ended with status {self.weston.returncode}: "
+                               f"{self.compositor_log()}")
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(os.path.join(self.runtime, SOCKET))
+            except OSError:
+                return False
+        return True
+
+    def top_windows(self, pid):
+        """A Wayland client sees no other client's windows: there are none to list or to wait
+        for once the game has gone."""
+        return {}
+
+    def compositor_log(self):
+        try:
+            with open(self.weston_log, errors="replace") as log:
+                return log.read()[-3000:]
+        except OSError:
+            return ""
+
+
+class WaylandGame(Game):
+    """The game started on Qt's Wayland platform and seen through AT-SPI alone."""
+
+    def __init__(self, desktop, query_timeout_ms=1500):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.desktop = desktop
+        pyatspi.setTimeout(query_timeout_ms, query_timeout_ms)
+        self.env = dict(desktop.env, QT_QPA_PLATFORM="wayland",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.log = open(os.path.join(desktop.runtime, "tressac.log"), "w+b")
+        self.process = subprocess.Popen([os.environ["TRESSAC"]], env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=self.log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        desktop.processes.append(self.process)
+        self.app = poll(self._application, 15, "the game on the accessibility bus")
+        self.window = None
+        self._find_controls()
+
+    def platform_libraries(self):
+        """The Qt platform plugins the running game has loaded."""
+        with open(f"/proc/{self.process.pid}/maps") as maps:
+            return {os.path.basename(line.split()[-1]) for line in maps
+                    if "/platforms/" in line}
+
+    def origin(self):
+        # A Wayland client knows nothing of where its window is: the controls are found by
+        # where they sit in the client area.
+        return self.extents(self.client)[:2]
+
+    def _boxes(self):
+        """Titles of the game's open boxes; None while the game answers no query."""
+        try:
+            return [child.name for child in self.app
+                    if child.getRole() in (self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG)
+                    and self._states(child).contains(self.pyatspi.STATE_SHOWING)]
+        except Exception:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            return None
+
+    def windows(self):
+        boxes = self._boxes()
+        return sorted([TITLE, *boxes]) if boxes is not None else [TITLE]
+
+    def box_title(self):
+        titles = self._boxes()
+        return titles[0] if titles else None
+
+    def _read_box(self, title):
+        """The box, its buttons as their accessibles. The compositor gives the keyboard to
+        no window here (weston's headless backend has no seat), so none is ever active."""
+        try:
+            for child in self.app:
+                if child.name == title and child.getRole() in (
+                        self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG):
+                    prompt = next(c.name for c in child if c.getRole() == self.pyatspi.ROLE_LABEL
+                                  and c.name)
+                    buttons = {b.name: b for b in
+                               self._descendants(child, self.pyatspi.ROLE_PUSH_BUTTON)}
+                    return Box(title, prompt, buttons)
+        except Exception:
+            return None
+        return None
+
+    def wait_no_box(self, timeout=10):
+        poll(lambda: self._boxes() == [], timeout, "the message box to close")
+
+    def act(self, accessible, action="Press"):
+        actions = accessible.queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        try:
+            actions.doAction(names.index(action))
+        except Exception:
+            # A menu item's action runs its handler before it answers, and a box's loop then
+            # holds the answer: what the action did is read afterwards.
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended, status {self.process.returncode}")
+
+    def click_button(self, name):
+        self.act(next(b for b in self.buttons if b.name == name))
+
+    def choose_item(self, name):
+        """A menu item of Fichier, by the name a screen reader says (no access key mark)."""
+        self.act(next(i for i in self._descendants(self.file_menu,
+                                                   self.pyatspi.ROLE_MENU_ITEM)
+                      if i.name == name))
+
+
+class ActionReferee(Referee):
+    """The referee's deals, played through the buttons' AT-SPI actions."""
+
+    def press(self, button, how):
+        self.game.click_button(button)
+
+    def answer(self, box):
+        self.game.act(box.buttons["OK"])
+        self.game.wait_no_box()
+
+
+class WaylandTestCase(GameTestCase):
+    """A game on a private Wayland desktop; a failure prints the game's and weston's output."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = WaylandDesktop()
+        cls.addClassCleanup(cls.desktop.stop)
+
+    def setUp(self):
+        self.game = None
+
+    def start_game(self):
+        game = WaylandGame(self.desktop)
+        self.addCleanup(game.stop)
+        self.addCleanup(self._report)
+        return game
+
+    def _report(self):
+        if self._problems() > self._problems_before:
+            with open("/etc/debian_version") as version:
+                print(f"\non Debian {version.read().strip()}", flush=True)
+            print(f"game output:\n{self.game.output()}", flush=True)
+            print(f"weston's log:\n{self.desktop.compositor_log()}", flush=True)
