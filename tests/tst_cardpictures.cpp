@@ -299,21 +299,21 @@ void TestCardPictures::courtsHaveFiguresOfTheirOwn_data()
     QTest::newRow("kings") << 13;
 }
 
-// Two suits' figures of a rank are different drawings: most of their black, the outlines and
-// dark fills that make the drawing, lies in different places. A figure copied to another suit
-// with other colours or another held item differs in a tenth of it at most.
+// Two suits' figures of a rank are different drawings: of their black, the outlines and dark
+// fills that make the drawing, two fifths at least lies in different places. A figure copied
+// to another suit with other colours or another held item differs in a tenth of it at most.
 void TestCardPictures::courtsHaveFiguresOfTheirOwn()
 {
     QFETCH(int, rank);
     QList<QSet<int>> blacks;
     for (int suit = 1; suit <= 4; ++suit) {
         const QImage picture = Form1::LoadPicture(100 * suit + rank);
-        QSet<int> black;
+        QSet<int> lines;
         for (int y = upperFigure.top(); y <= upperFigure.bottom(); ++y)
             for (int x = upperFigure.left(); x <= upperFigure.right(); ++x)
-                if (!panelPip.contains(x, y) && picture.pixel(x, y) == qRgb(0, 0, 0))
-                    black.insert(y * 71 + x);
-        blacks << black;
+                if (!panelPip.contains(x, y) && picture.pixel(x, y) == black)
+                    lines.insert(y * 71 + x);
+        blacks << lines;
     }
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) {

@@ -131,14 +131,12 @@ void drawCentred(Canvas &card, const PixelMap &map, std::uint8_t ink)
     card.stamp(map, (CardWidth - map.width) / 2, (CardHeight - map.height) / 2, ink);
 }
 
-// The drawing with the pieces it places laid over it, each piece with its own pieces first;
-// a piece is cut at the drawing's edges.
+// The drawing with the pieces it places laid over it, each cut at the drawing's edges.
 PixelMap withPieces(const PixelMap &map, const PixelMaps &maps)
 {
     PixelMap whole = map;
-    whole.placements.clear();
     for (const PixelMap::Placement &placement : map.placements) {
-        const PixelMap piece = withPieces(pixelMap(maps, placement.piece), maps);
+        const PixelMap &piece = pixelMap(maps, placement.piece);
         for (int j = 0; j < piece.height; ++j)
             for (int i = 0; i < piece.width; ++i) {
                 const int x = placement.x + i;

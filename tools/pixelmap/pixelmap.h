@@ -12,9 +12,9 @@
 // The notation, for the card pictures and the icon alike: a drawing is a line "= name"
 // followed by its rows, one character per pixel; a blank line or a line starting with ';'
 // (a comment) ends it. A letter names a colour of the palette (palette.h), '#' is ink,
-// '.' is left clear. A line "+ piece x y" in a drawing lays the drawing named piece over it
-// with its top left corner at (x, y), after the rows and in the order of those lines, so that
-// a part shared by several drawings is drawn once.
+// '.' is left clear. In the card pictures' sources a line "+ piece x y" in a drawing lays the
+// drawing named piece over it with its top left corner at (x, y), after the rows and in the
+// order of those lines, so that a part several drawings share is drawn once.
 struct PixelMap {
     struct Placement {
         std::string piece;
@@ -34,7 +34,8 @@ struct PixelMap {
     std::int8_t at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
 };
 
-// Looked up by a view of the name, so that a name built for the look-up is not kept.
+// Found by a view of the name: a name built for one look-up need not outlive it, and the drawing
+// returned plainly belongs to the maps.
 using PixelMaps = std::map<std::string, PixelMap, std::less<>>;
 
 // Reads every "= name" block of a source file into maps; throws std::runtime_error naming
