@@ -38,6 +38,19 @@ QList<int> faceIds()
     return ids;
 }
 
+QList<int> courtIds()
+{
+    QList<int> ids = faceIds();
+    ids.removeIf([](int id) { return id % 100 <= 10; });
+    return ids;
+}
+
+// A court's black-framed panel; the figure fills it inside the frame, its upper half down to
+// the row above the middle.
+const QRect panel(QPoint(13, 8), QPoint(57, 87));
+const QRect upperFigure(QPoint(14, 9), QPoint(56, 47));
+const QRect panelPip(15, 10, 11, 10);
+
 QByteArray resourceBytes(int id)
 {
     QFile file(QStringLiteral(":/cards/%1").arg(id));
@@ -123,6 +136,10 @@ private slots:
     void suitColour_data() { addIdRows(faceIds()); }
     void suitColour();
     void picturesDiffer();
+    void courtsAreTwoHeaded_data() { addIdRows(courtIds()); }
+    void courtsAreTwoHeaded();
+    void courtsHaveFiguresOfTheirOwn_data();
+    void courtsHaveFiguresOfTheirOwn();
     void names_data();
     void names();
     void sameSourcesSameBytes();
@@ -255,6 +272,57 @@ void TestCardPictures::picturesDiffer()
     }
     QCOMPARE(faces.size(), 52);
     QCOMPARE(pictures.size(), 58);
+}
+
+// The panel reads the same both ways up: its lower half is the upper turned half a turn.
+void TestCardPictures::courtsAreTwoHeaded()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    for (int y = panel.top(); y <= panel.bottom(); ++y)
+        for (int x = panel.left(); x <= panel.right(); ++x) {
+            const QPoint turned(70 - x, 95 - y);
+            if (picture.pixel(x, y) != picture.pixel(turned))
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is not (%3, %4) turned")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(turned.x())
+                                     .arg(turned.y())));
+        }
+}
+
+void TestCardPictures::courtsHaveFiguresOfTheirOwn_data()
+{
+    QTest::addColumn<int>("rank");
+    QTest::newRow("jacks") << 11;
+    QTest::newRow("queens") << 12;
+    QTest::newRow("kings") << 13;
+}
+
+// Two suits' figures of a rank are different drawings: of their black, the outlines and dark
+// fills that make the drawing, two fifths at least lies in different places. A figure copied
+// to another suit with other colours or another held item differs in a tenth of it at most.
+void TestCardPictures::courtsHaveFiguresOfTheirOwn()
+{
+    QFETCH(int, rank);
+    QList<QSet<int>> blacks;
+    for (int suit = 1; suit <= 4; ++suit) {
+        const QImage picture = Form1::LoadPicture(100 * suit + rank);
+        QSet<int> lines;
+        for (int y = upperFigure.top(); y <= upperFigure.bottom(); ++y)
+            for (int x = upperFigure.left(); x <= upperFigure.right(); ++x)
+                if (!panelPip.contains(x, y) && picture.pixel(x, y) == black)
+                    lines.insert(y * 71 + x);
+        blacks << lines;
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            const qsizetype apart = (blacks[a] - blacks[b]).size() + (blacks[b] - blacks[a]).size();
+            const qsizetype all = (blacks[a] + blacks[b]).size();
+            QVERIFY2(apart * 5 >= all * 2, qPrintable(QStringLiteral("%1 and %2 share their figure")
+                                                          .arg(100 * (a + 1) + rank)
+                                                          .arg(100 * (b + 1) + rank)));
+        }
 }
 
 void TestCardPictures::names_data()

@@ -131,18 +131,35 @@ void drawCentred(Canvas &card, const PixelMap &map, std::uint8_t ink)
     card.stamp(map, (CardWidth - map.width) / 2, (CardHeight - map.height) / 2, ink);
 }
 
+// The drawing with the pieces it places laid over it, each cut at the drawing's edges.
+PixelMap withPieces(const PixelMap &map, const PixelMaps &maps)
+{
+    PixelMap whole = map;
+    for (const PixelMap::Placement &placement : map.placements) {
+        const PixelMap &piece = pixelMap(maps, placement.piece);
+        for (int j = 0; j < piece.height; ++j)
+            for (int i = 0; i < piece.width; ++i) {
+                const int x = placement.x + i;
+                const int y = placement.y + j;
+                if (piece.at(i, j) != PixelMap::Clear && x >= 0 && y >= 0 && x < whole.width &&
+                    y < whole.height)
+                    whole.pixels[std::size_t(y * whole.width + x)] = piece.at(i, j);
+            }
+    }
+    return whole;
+}
+
+// Each suit's court of a rank is a figure of its own, court.<rank>.<suit>: the upper half of
+// the panel, the lower half the same drawing turned.
 void drawCourt(Canvas &card, int suit, int rank, const PixelMaps &maps, std::uint8_t ink)
 {
     outlineBox(card, panelLeft, panelTop, panelRight, panelBottom, Black);
-    const std::string name = std::string("court.") + rankNames[rank];
-    const PixelMap &figure = pixelMap(maps, name);
+    const std::string name = std::string("court.") + rankNames[rank] + '.' + suitNames[suit];
+    const PixelMap figure = withPieces(pixelMap(maps, name), maps);
+    if (figure.width != panelRight - panelLeft - 1 ||
+        figure.height != (panelBottom - panelTop - 1) / 2)
+        throw std::runtime_error(name + " is not the upper half of the panel inside its frame");
     stampWithTurn(card, figure, panelLeft + 1, panelTop + 1, ink);
-    // A suit may give the figure its own head for the held item: a drawing named
-    // court.<rank>.<suit>, laid over the figure's top right corner.
-    const auto item = maps.find(name + '.' + suitNames[suit]);
-    if (item != maps.end())
-        stampWithTurn(card, item->second, panelLeft + 1 + figure.width - item->second.width,
-                      panelTop + 1, ink);
     stampWithTurn(card, pixelMap(maps, suitMap(suit, "pip")), panelLeft + 2, panelTop + 2, ink);
 }
 

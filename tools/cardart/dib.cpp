@@ -45,10 +45,10 @@ std::vector<unsigned char> dibBytes(const Canvas &picture)
         out.push_back(0);
     }
     for (int y = picture.height - 1; y >= 0; --y) {
-        std::vector<unsigned char> row(rowBytes, 0);
+        const std::size_t row = out.size();
+        out.resize(row + rowBytes, 0);
         for (int x = 0; x < picture.width; ++x)
-            row[std::size_t(x / 2)] |= picture.at(x, y) << (x % 2 ? 0 : 4);
-        out.insert(out.end(), row.begin(), row.end());
+            out[row + std::size_t(x / 2)] |= picture.at(x, y) << (x % 2 ? 0 : 4);
     }
     return out;
 }

@@ -74,6 +74,9 @@ IconMap readMap(const std::string &path, const std::string &name, int size)
         fail(QString::fromStdString(path + ": no drawing named " + name));
     const PixelMap &map = found->second;
     const QString where = QString::fromStdString(path + ':' + std::to_string(map.line) + ": ");
+    if (!map.placements.empty())
+        fail(where +
+             QStringLiteral("%1 places pieces, which an icon map does not").arg(name.c_str()));
     if (map.width != size || map.height != size)
         fail(where + QStringLiteral("%1 is not %2 by %2 pixels").arg(name.c_str()).arg(size));
     IconMap icon{size, {}};

@@ -1,8 +1,8 @@
 #include "pixelmap.h"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
-#include <string_view>
 
 namespace
 {
@@ -67,14 +67,23 @@ void readPixelMaps(const std::string &path, PixelMaps &maps)
         }
         if (!current)
             throw sourceError(path, number, "pixel row outside a drawing");
+        if (line[0] == '+') {
+            std::istringstream words(line.substr(1));
+            PixelMap::Placement placement;
+            if (!(words >> placement.piece >> placement.x >> placement.y) ||
+                !(words >> std::ws).eof())
+                throw sourceError(path, number, "a placement is \"+ piece x y\"");
+            current->placements.push_back(placement);
+            continue;
+        }
         addRow(*current, line, path, number);
     }
 }
 
-const PixelMap &pixelMap(const PixelMaps &maps, const std::string &name)
+const PixelMap &pixelMap(const PixelMaps &maps, std::string_view name)
 {
     const auto found = maps.find(name);
     if (found == maps.end())
-        throw std::runtime_error("no drawing named " + name);
+        throw std::runtime_error("no drawing named " + std::string(name));
     return found->second;
 }
