@@ -79,6 +79,8 @@ public:
     virtual int MsgBox(const QString &prompt, int style, const QString &title);
     virtual void Pause();
     virtual float Rnd();
+    // Told a screen reader at once, as one utterance, without moving the focus.
+    virtual void tell(const QString &news);
     void Randomize(float seed);
     virtual float Timer() const;
     virtual void End();
@@ -102,9 +104,13 @@ private:
     std::function<void()> handler(void (Form1::*procedure)());
     // What a screen reader hears, and where the keyboard focus goes (accessibility.cpp).
     void describeControls();
+    void nameTotal(Label label);
+    void forgetNews();
+    void tellTurnedUp(const QString &side);
     void followDeal();
     QStringList faceUpNames(const QString &side) const;
-    QString handsOnTable() const;
+    QString settlementOnTable() const;
+    bool pressedByEnter(QObject *watched, QEvent *event);
     void drawPlace(int place);
     void discardPendingInput();
     void firstExposed();
@@ -121,7 +127,8 @@ private:
     // The last picture drawn on a place and the pixmap it was scaled to, for the next place.
     QImage m_scaledFrom;
     QPixmap m_scaled;
-    // Unseen; shown to have a screen reader say the news of the deal.
+    // Unseen; shown to have a screen reader say the news of the deal where Qt has no
+    // announcements, else null.
     QWidget *m_news = nullptr;
     QMenu *m_mnufile = nullptr;
     QAction *m_mnunew = nullptr;
