@@ -106,21 +106,23 @@ protected:
 };
 
 // Since Qt 6.8 a changed description goes out with its text, and a reader speaks it at once on
-// the focused widget, where the news has just told the same; so there the change is kept from
-// the reader, which reads the description afresh when the focus comes back. Older Qt sends no
+// the focused widget. Where the news has just told the same, the change is kept from the
+// reader, which reads the description afresh when the focus comes back. Older Qt sends no
 // text, and readers say nothing of the change.
-void describe(QPushButton *button, const QString &description)
+void describe(QPushButton *button, const QString &description, bool told)
 {
     if (button->accessibleDescription() == description)
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (button->hasFocus()) {
+    if (told && button->hasFocus()) {
         const QAccessible::UpdateHandler previous =
             QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
         button->setAccessibleDescription(description);
         QAccessible::installUpdateHandler(previous);
         return;
     }
+#else
+    Q_UNUSED(told);
 #endif
     button->setAccessibleDescription(description);
 }
@@ -158,6 +160,7 @@ void Form1::nameTotal(Label label)
 
 void Form1::tell(const QString &news)
 {
+    m_newsTold = true;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(this, news);
     QAccessible::updateAccessibility(&event);
@@ -171,6 +174,7 @@ void Form1::tell(const QString &news)
 // Old news is out of view at the start of the next handler, so that a reader never finds it.
 void Form1::forgetNews()
 {
+    m_newsTold = false;
     if (m_news)
         m_news->hide();
 }
@@ -217,9 +221,9 @@ void Form1::followDeal()
                              ? Spoken::playerTurn(faceUpNames(texts::Player),
                                                   totalShown(Label1(23)), faceUpNames(texts::Ordi))
                              : QString();
-    describe(m_command[Command1], news);
-    describe(m_command[Command3], news);
-    describe(m_command[Command2], text(Label2));
+    describe(m_command[Command1], news, m_newsTold);
+    describe(m_command[Command3], news, m_newsTold);
+    describe(m_command[Command2], text(Label2), m_newsTold);
 
     // In a deal the focus stays where the player put it, while that button is enabled. A
     // button that takes the focus is read out with its description.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -113,6 +114,7 @@ private:
     bool pressedByEnter(QObject *watched, QEvent *event);
     void drawPlace(int place);
     void discardPendingInput();
+    void waitTakingNoInput(std::chrono::milliseconds time);
     void firstExposed();
     void buildBoxIcon();
 
@@ -139,6 +141,8 @@ private:
     std::mt19937 m_generator;
     // Set while pending input is being thrown away, so the filter eats it.
     bool m_discardingInput = false;
+    // Set when news is told, until a wait has let a screen reader say it.
+    bool m_newsTold = false;
     // Set while an event handler runs.
     bool m_handling = false;
     // Set when the window is closed while a handler runs: the rest of that handler shows

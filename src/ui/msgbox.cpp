@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -203,6 +204,13 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         box.setEscapeButton(ok);
         ok->setAccessibleDescription(settlementOnTable());
     }
+
+    // A screen reader takes the box's coming up before any news still waiting with it: the
+    // card that ended the deal is let through first.
+    if (m_newsTold && QAccessible::isActive())
+        waitTakingNoInput(std::chrono::milliseconds(200));
+    if (m_closeRequested)
+        return 1;
 
     widenForTitle(box);
     placeBox(box, *this);
