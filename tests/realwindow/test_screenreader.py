@@ -160,29 +160,32 @@ class ScreenReaderTest(GameTestCase):
         return table
 
     def test_whole_game_heard(self):
-        """Deals until the game has had a bust and a stand; the first deal by Space, the next
-        by Alt+N; cards by Return."""
+        """Deals until the game has had a bust and a stand on which the computer turned up
+        more than two cards; the first deal by Space, the next by Alt+N; cards by Return."""
         busts = stands = 0
         for deal in range(20):
             self.deal("space" if deal == 0 else "alt+n")
             going = True
-            if not busts:
-                while going and len(face_up(self.game.table().places[5:])) < 5:
-                    going = self.card("Return")
-                if not going:
-                    busts += 1
-                    continue
+            # Hit up to a bust first; then up to 17, so that the computer has to draw.
+            while going and len(face_up(self.game.table().places[5:])) < 5 and (
+                    not busts or hand_total(face_up(self.game.table().places[5:])) < 17):
+                going = self.card("Return")
+            if not going:
+                busts += 1
+                continue
+            if len(face_up(self.game.table().places[5:])) == 5:
                 # Five cards and no bust: the computer plays on its own.
                 mark = self.mark()
                 box = self.game.wait_box()
                 self.answer(box, mark, self.game.table())
                 continue
-            if going:
-                self.stand()
-                stands += 1
+            if busts:
+                table = self.stand()
+                stands += len(face_up(table.places[:5])) > 2
             if busts and stands:
                 break
-        self.assertTrue(busts and stands, f"twenty deals gave {busts} busts, {stands} stands")
+        self.assertTrue(busts and stands, f"twenty deals gave {busts} busts and {stands} stands "
+                        "with more than two of the computer's cards")
 
         spoken = self.reader.spoken()[self.start:]
         for said in spoken:
