@@ -30,6 +30,7 @@ public:
     QList<Box> boxes;
     QList<PauseSeen> pauses;
     QList<float> draws; // taken first; the real generator when empty
+    QStringList told;   // the news told a screen reader
     int answer = 1;
     int ends = 0;
     bool realBoxes = false;
@@ -53,6 +54,11 @@ public:
             duringPause();
         if (realPauses)
             Form1::Pause();
+    }
+    void tell(const QString &news) override
+    {
+        told.append(news);
+        Form1::tell(news);
     }
     float Rnd() override { return draws.isEmpty() ? Form1::Rnd() : draws.takeFirst(); }
     // A new seed for every deal, as a player's clicks would give.

@@ -3,8 +3,11 @@
 #include "testform.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -15,6 +18,16 @@ namespace
 const QList<int> clubsFromFive{23, 19, 2, 3, 4, 5, 6, 7, 8, 9};
 // The player's five cards make 19, and the computer's ace of spades stops it at 17.
 const QList<int> fiveSmall{23, 19, 40, 41, 42, 1, 2, 3, 14, 15};
+// The player stands on 19; the computer's queen of diamonds takes it from 16 to 26.
+const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
+
+// Punctuation that a French voice reads out at a screen reader's usual level; a full stop
+// only ends a sentence.
+bool readsPunctuation(const QString &spoken)
+{
+    static const QRegularExpression read(QStringLiteral("[:;()/\\[\\]\"&|%*@#_-]|\\.(?!\\s|$)"));
+    return spoken.contains(read);
+}
 
 } // namespace
 
@@ -25,10 +38,15 @@ class TestAccessibility : public QObject
 private slots:
     void texts_data();
     void texts();
+    void totalLabelsNameTheirSide();
     void followTheDeal_data();
     void followTheDeal();
-    void outcomeBoxTellsTheHands_data();
-    void outcomeBoxTellsTheHands();
+    void outcomeBoxTellsWhyAndTheHands_data();
+    void outcomeBoxTellsWhyAndTheHands();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void readersCopiesOfAlt_data();
+    void readersCopiesOfAlt();
 };
 
 void TestAccessibility::texts_data()
@@ -40,15 +58,31 @@ void TestAccessibility::texts_data()
         << Spoken::playerTurn({QStringLiteral("3 de trèfle"), QStringLiteral("5 de pique"),
                                QStringLiteral("7 de pique")},
                               15, {QStringLiteral("10 de cœur")})
-        << QStringLiteral("Tes cartes : 3 de trèfle, 5 de pique, 7 de pique. Total : 15. "
-                          "L'ordi montre : 10 de cœur.");
-    QTest::newRow("both hands")
-        << Spoken::hands({QStringLiteral("10 de cœur"), QStringLiteral("7 de pique")}, 17,
-                         {QStringLiteral("As de trèfle"), QStringLiteral("Dame de carreau")}, 21)
-        << QStringLiteral("L'ordi : 10 de cœur, 7 de pique, total 17. "
-                          "Toi : As de trèfle, Dame de carreau, total 21.");
+        << QStringLiteral("Tes cartes 3 de trèfle, 5 de pique, 7 de pique, total 15. "
+                          "L'ordi montre 10 de cœur.");
     QTest::newRow("new card") << Spoken::newCard(QStringLiteral("Roi de cœur"), 25)
-                              << QStringLiteral("Nouvelle carte : Roi de cœur. Total : 25.");
+                              << QStringLiteral("Nouvelle carte Roi de cœur, total 25.");
+    QTest::newRow("computer's card") << Spoken::ordiCard(QStringLiteral("9 de carreau"), 12)
+                                     << QStringLiteral("L'ordi retourne 9 de carreau, total 12.");
+    const QStringList ordi{QStringLiteral("10 de cœur"), QStringLiteral("7 de pique")};
+    const QStringList player{QStringLiteral("As de trèfle"), QStringLiteral("Dame de carreau")};
+    QTest::newRow("settled on the totals")
+        << Spoken::settlement(player, 21, ordi, 17)
+        << QStringLiteral("Tu as 21, l'ordi 17. Tes cartes As de trèfle, Dame de carreau, "
+                          "total 21. Cartes de l'ordi 10 de cœur, 7 de pique, total 17.");
+    QTest::newRow("player over 21")
+        << Spoken::settlement(player + QStringList{QStringLiteral("2 de pique")}, 23, ordi, 17)
+        << QStringLiteral("Tu dépasses 21 avec 23. Tes cartes As de trèfle, Dame de carreau, "
+                          "2 de pique, total 23. Cartes de l'ordi 10 de cœur, 7 de pique, "
+                          "total 17.");
+    QTest::newRow("computer over 21")
+        << Spoken::settlement(player, 21, ordi + QStringList{QStringLiteral("Valet de cœur")}, 27)
+        << QStringLiteral("L'ordi dépasse 21 avec 27. Tes cartes As de trèfle, Dame de carreau, "
+                          "total 21. Cartes de l'ordi 10 de cœur, 7 de pique, Valet de cœur, "
+                          "total 27.");
+    QTest::newRow("computer's total")
+        << Spoken::total(true, 12) << QStringLiteral("Total de l'ordi 12");
+    QTest::newRow("player's total") << Spoken::total(false, 9) << QStringLiteral("Ton total 9");
     QTest::newRow("place 1") << Spoken::placeOwner(1) << QStringLiteral("Carte 1 de l'ordi");
     QTest::newRow("place 5") << Spoken::placeOwner(5) << QStringLiteral("Carte 5 de l'ordi");
     QTest::newRow("place 6") << Spoken::placeOwner(6) << QStringLiteral("Ta carte 1");
@@ -56,21 +90,39 @@ void TestAccessibility::texts_data()
 
     // The window made once for the rows below, living as long as the test program.
     static TestForm form;
-    QTest::newRow("Label1(0)") << form.labelWidget(Form1::Label1(0))->accessibleDescription()
-                               << QStringLiteral("Total de l'ordi");
-    QTest::newRow("Label1(23)") << form.labelWidget(Form1::Label1(23))->accessibleDescription()
-                                << QStringLiteral("Ton total");
     QTest::newRow("Image1(2)") << form.placeWidget(2)->accessibleDescription()
                                << QStringLiteral("Carte 2 de l'ordi");
     QTest::newRow("Image1(9)") << form.placeWidget(9)->accessibleDescription()
                                << QStringLiteral("Ta carte 4");
 }
 
+// Each text as spoken, with no punctuation a voice would read out.
 void TestAccessibility::texts()
 {
     QFETCH(QString, said);
     QFETCH(QString, expected);
     QCOMPARE(said, expected);
+    QVERIFY2(!readsPunctuation(said), qPrintable(said));
+}
+
+// A reader that reviews the window row by row hears whose total begins each row; the labels
+// still show, and the game still reads back, "Total : n".
+void TestAccessibility::totalLabelsNameTheirSide()
+{
+    TestForm form;
+    QLabel *ordi = form.labelWidget(Form1::Label1(0));
+    QLabel *player = form.labelWidget(Form1::Label1(23));
+    form.deal(clubsFromFive);
+    QCOMPARE(ordi->text(), QStringLiteral("Total : 10"));
+    QCOMPARE(ordi->accessibleName(), QStringLiteral("Total de l'ordi 10"));
+    QCOMPARE(player->text(), QStringLiteral("Total : 11"));
+    QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 11"));
+    form.Command1_Click();
+    QCOMPARE(form.totalShown(Form1::Label1(23)), 18);
+    QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 18"));
+    form.mnunew_Click();
+    QCOMPARE(ordi->accessibleName(), QString());
+    QCOMPARE(player->accessibleName(), QString());
 }
 
 // Steps, by the player's means: d deals (the click on "Nouvelle donne"), c takes a card, s
@@ -81,53 +133,60 @@ void TestAccessibility::followTheDeal_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("focused");
     QTest::addColumn<QString>("description");
-    QTest::addColumn<QString>("notified"); // by the last step, empty for none
+    QTest::addColumn<QStringList>("news"); // told in the last step
 
     const QString dealt = QStringLiteral(
-        "Tes cartes : 5 de trèfle, 6 de trèfle. Total : 11. L'ordi montre : 10 de carreau.");
-    const QString third = QStringLiteral("Tes cartes : 5 de trèfle, 6 de trèfle, 7 de trèfle. "
-                                         "Total : 18. L'ordi montre : 10 de carreau.");
-    const QString thirdNews = QStringLiteral("Nouvelle carte : 7 de trèfle. Total : 18.");
+        "Tes cartes 5 de trèfle, 6 de trèfle, total 11. L'ordi montre 10 de carreau.");
+    const QString third = QStringLiteral("Tes cartes 5 de trèfle, 6 de trèfle, 7 de trèfle, "
+                                         "total 18. L'ordi montre 10 de carreau.");
+    const QStringList thirdNews{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")};
     const QString ordiAhead = QStringLiteral("Joueur   0 - 1   Ordinateur");
 
     QTest::newRow("start") << clubsFromFive << QString() << int(Form1::Command2)
-                           << QStringLiteral("Joueur   0 - 0   Ordinateur") << QString();
+                           << QStringLiteral("Joueur   0 - 0   Ordinateur") << QStringList();
     QTest::newRow("deal") << clubsFromFive << QStringLiteral("d") << int(Form1::Command1) << dealt
-                          << QString();
+                          << QStringList();
     QTest::newRow("card") << clubsFromFive << QStringLiteral("dc") << int(Form1::Command1) << third
                           << thirdNews;
     QTest::newRow("card from Terminé")
         << clubsFromFive << QStringLiteral("dtc") << int(Form1::Command3) << third << thirdNews;
+    // The box tells the computer's second card, with both hands.
     QTest::newRow("bust") << clubsFromFive << QStringLiteral("dcc") << int(Form1::Command2)
-                          << ordiAhead << QString();
+                          << ordiAhead
+                          << QStringList{QStringLiteral("Nouvelle carte 8 de trèfle, total 26.")};
     QTest::newRow("stand") << clubsFromFive << QStringLiteral("ds") << int(Form1::Command2)
-                           << ordiAhead << QString();
+                           << ordiAhead
+                           << QStringList{
+                                  QStringLiteral("L'ordi retourne 6 de carreau, total 16.")};
     QTest::newRow("fifth card") << fiveSmall << QStringLiteral("dccc") << int(Form1::Command2)
-                                << QStringLiteral("Joueur   1 - 0   Ordinateur") << QString();
+                                << QStringLiteral("Joueur   1 - 0   Ordinateur")
+                                << QStringList{
+                                       QStringLiteral("Nouvelle carte 2 de carreau, total 19."),
+                                       QStringLiteral("L'ordi retourne 6 de carreau, total 16."),
+                                       QStringLiteral("L'ordi retourne As de pique, total 17.")};
     QTest::newRow("new game in a deal")
         << clubsFromFive << QStringLiteral("dcn") << int(Form1::Command2)
-        << QStringLiteral("Joueur   0 - 0   Ordinateur") << QString();
+        << QStringLiteral("Joueur   0 - 0   Ordinateur") << QStringList();
     QTest::newRow("new deal") << clubsFromFive + clubsFromFive << QStringLiteral("dsd")
-                              << int(Form1::Command1) << dealt << QString();
+                              << int(Form1::Command1) << dealt << QStringList();
 }
 
 // Whenever a button is enabled one holds the focus, drawn as keyboard focus, and it says
-// what the player needs to hear; a card that leaves the focus where it was is notified.
+// what the player needs to hear; each card turned up is told once, as it appears.
 void TestAccessibility::followTheDeal()
 {
     QFETCH(QList<int>, codes);
     QFETCH(QString, steps);
     QFETCH(int, focused);
     QFETCH(QString, description);
-    QFETCH(QString, notified);
+    QFETCH(QStringList, news);
 
     TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(codes);
-    auto *news = form.findChild<QWidget *>(QStringLiteral("news"));
-    QVERIFY(news);
     for (const QChar step : steps) {
+        form.told.clear();
         switch (step.toLatin1()) {
         case 'd':
             form.buttonWidget(Form1::Command2)->click();
@@ -154,38 +213,52 @@ void TestAccessibility::followTheDeal()
     option.initFrom(button);
     QVERIFY(option.state.testFlag(QStyle::State_HasFocus));
     QVERIFY(option.state.testFlag(QStyle::State_KeyboardFocusChange));
+    QCOMPARE(form.told, news);
 
-    // Never seen: it has no size.
-    QCOMPARE(news->size(), QSize(0, 0));
-    QCOMPARE(news->isVisible(), !notified.isEmpty());
-    if (news->isVisible())
-        QCOMPARE(news->accessibleName(), notified);
-    QCOMPARE(QAccessible::queryAccessibleInterface(news)->role(), QAccessible::Notification);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Never seen: it has no size; the last news stays in view until the next handler.
+    auto *widget = form.findChild<QWidget *>(QStringLiteral("news"));
+    QVERIFY(widget);
+    QCOMPARE(widget->size(), QSize(0, 0));
+    QCOMPARE(widget->isVisible(), !news.isEmpty());
+    if (widget->isVisible())
+        QCOMPARE(widget->accessibleName(), news.last());
+    QCOMPARE(QAccessible::queryAccessibleInterface(widget)->role(), QAccessible::Notification);
+#endif
 }
 
-void TestAccessibility::outcomeBoxTellsTheHands_data()
+void TestAccessibility::outcomeBoxTellsWhyAndTheHands_data()
 {
-    QTest::addColumn<bool>("bust");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<int>("cards"); // the player takes, then stands
     QTest::addColumn<QString>("description");
-    QTest::newRow("stand") << false
-                           << QStringLiteral("L'ordi : 10 de carreau, 6 de carreau, total 16. "
-                                             "Toi : 5 de trèfle, 6 de trèfle, total 11.");
-    QTest::newRow("bust") << true
-                          << QStringLiteral("L'ordi : 10 de carreau, 6 de carreau, total 16. "
-                                            "Toi : 5 de trèfle, 6 de trèfle, 7 de trèfle, "
-                                            "8 de trèfle, total 26.");
+    QTest::newRow("computer ahead")
+        << clubsFromFive << 0
+        << QStringLiteral("Tu as 11, l'ordi 16. Tes cartes 5 de trèfle, 6 de trèfle, total 11. "
+                          "Cartes de l'ordi 10 de carreau, 6 de carreau, total 16.");
+    QTest::newRow("player over 21")
+        << clubsFromFive << 2
+        << QStringLiteral("Tu dépasses 21 avec 26. Tes cartes 5 de trèfle, 6 de trèfle, "
+                          "7 de trèfle, 8 de trèfle, total 26. Cartes de l'ordi 10 de carreau, "
+                          "6 de carreau, total 16.");
+    QTest::newRow("computer over 21")
+        << ordiBusts << 0
+        << QStringLiteral("L'ordi dépasse 21 avec 26. Tes cartes 10 de trèfle, 9 de trèfle, "
+                          "total 19. Cartes de l'ordi 10 de carreau, 6 de carreau, "
+                          "Dame de carreau, total 26.");
 }
 
-// The outcome box's OK says both hands as they stand when it comes up.
-void TestAccessibility::outcomeBoxTellsTheHands()
+// The outcome box's OK says why the deal ended, then both hands as they stand.
+void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
 {
-    QFETCH(bool, bust);
+    QFETCH(QList<int>, codes);
+    QFETCH(int, cards);
     QFETCH(QString, description);
 
     TestForm form;
     form.realBoxes = true;
     form.show();
-    form.deal(clubsFromFive);
+    form.deal(codes);
     QStringList buttons;
     QString said;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
@@ -194,14 +267,92 @@ void TestAccessibility::outcomeBoxTellsTheHands()
         said = box->buttons().value(0)->accessibleDescription();
         box->buttons().value(0)->click();
     });
-    if (bust) {
+    for (int i = 0; i < cards; ++i)
         form.Command1_Click();
-        form.Command1_Click();
-    } else {
+    if (form.boxes.isEmpty())
         form.Command3_Click();
-    }
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(said, description);
+}
+
+void TestAccessibility::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<bool>("held"); // from before: only its repeats and its release come
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Return held") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << true << true;
+}
+
+// Return and the keypad's Enter press the focused button as the space bar does: down with the
+// key, clicked when it is let go; the repeats of a key held from before click nothing.
+void TestAccessibility::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(bool, held);
+
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.script(clubsFromFive);
+    QWindow *window = form.windowHandle();
+    const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    const QString text = QStringLiteral("\r");
+    const QList<bool> between{false, true, false};
+    const QList<bool> dealing{true, false, true};
+    QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command2));
+    QTest::simulateEvent(window, true, key, modifiers, text, held);
+    QCOMPARE(form.buttons(), between);
+    QTest::simulateEvent(window, false, key, modifiers, text, false);
+    QCOMPARE(form.buttons(), held ? between : dealing);
+    if (held)
+        return;
+    // And a card, on the button that has the focus then.
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+    QCOMPARE(int(form.PlayerShown), 3);
+}
+
+void TestAccessibility::readersCopiesOfAlt_data()
+{
+    QTest::addColumn<bool>("accessKey");
+    QTest::newRow("Alt+N") << true;
+    QTest::newRow("Alt alone") << false;
+}
+
+// A screen reader's key listener has Qt deliver a copy of each key event after the event
+// itself, with no time of its own. After Alt+N the copies of Alt leave the menu bar alone;
+// after Alt alone the menu bar keeps the keyboard.
+void TestAccessibility::readersCopiesOfAlt()
+{
+    QFETCH(bool, accessKey);
+
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.script(clubsFromFive);
+    QWindow *window = form.windowHandle();
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    if (accessKey) {
+        QTest::keyPress(window, Qt::Key_N, Qt::AltModifier);
+        QTest::keyRelease(window, Qt::Key_N, Qt::AltModifier);
+    }
+    QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
+    QWidget *focused = QApplication::focusWidget();
+    for (auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(window, new QKeyEvent(type, Qt::Key_Alt, Qt::AltModifier));
+    QCoreApplication::processEvents();
+    if (accessKey) {
+        // Not even for the moment before the button is clicked.
+        QVERIFY(QApplication::focusWidget() != form.menuBar());
+        QTRY_COMPARE(form.buttons(), (QList<bool>{true, false, true}));
+        QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command1));
+    } else {
+        QCOMPARE(focused, form.menuBar());
+        QCOMPARE(QApplication::focusWidget(), form.menuBar());
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 // Input that reaches the box's window once it is up; key 0 is the left mouse button let go
 // over the first button. Alt+key goes through the access keys.
@@ -37,6 +38,28 @@ static void give(QMessageBox *box, const Input &input)
         QCoreApplication::sendEvent(window, &event);
     }
 }
+
+// A screen reader's key listener, as Qt serves it: each key event from the window system is
+// held back and delivered again once the reader has seen it, as a copy with no time stamp.
+// Installed before the box, it sees the events after the box's own filter, as the real one.
+class ReaderKeyListener : public QObject
+{
+public:
+    ReaderKeyListener() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+            !event->spontaneous())
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QCoreApplication::postEvent(watched,
+                                    new QKeyEvent(key->type(), key->key(), key->modifiers(),
+                                                  key->text(), key->isAutoRepeat()));
+        return true;
+    }
+};
 
 // The box speaks the Windows numbering: 0 OK or 4 Yes/No, plus 32 or 48 for the icon, plus
 // 256 for the second button as the default; the result is 1, 6 or 7.
@@ -123,6 +146,7 @@ void TestMsgBox::freshInput_data()
     QTest::addColumn<QList<Input>>("before");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("reader");
 
     constexpr auto press = QEvent::KeyPress;
     constexpr auto release = QEvent::KeyRelease;
@@ -130,34 +154,51 @@ void TestMsgBox::freshInput_data()
     constexpr quint64 t = 1'000'000'000;
     const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
 
-    QTest::newRow("Return repeating")
-        << 48 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 1;
+    QTest::newRow("Return repeating") << 48 << QList<Input>{{press, Qt::Key_Return, t, true}}
+                                      << QStringLiteral("Return") << 1 << false;
     QTest::newRow("Return repeating, seen as a release and a press")
         << 48
         << QList<Input>{{release, Qt::Key_Return, t, false}, {press, Qt::Key_Return, t, false}}
-        << QStringLiteral("Return") << 1;
-    QTest::newRow("Escape repeating")
-        << 48 << QList<Input>{{press, Qt::Key_Escape, t, true}} << QStringLiteral("Escape") << 1;
+        << QStringLiteral("Return") << 1 << false;
+    QTest::newRow("Escape repeating") << 48 << QList<Input>{{press, Qt::Key_Escape, t, true}}
+                                      << QStringLiteral("Escape") << 1 << false;
     QTest::newRow("space repeating, then let go")
         << 48
         << QList<Input>{{press, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1;
+        << QStringLiteral("space") << 1 << false;
     QTest::newRow("space repeating, seen as a release and a press, then let go")
         << 48
         << QList<Input>{{release, Qt::Key_Space, t, false},
                         {press, Qt::Key_Space, t, false},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1;
+        << QStringLiteral("space") << 1 << false;
     QTest::newRow("mouse button pressed before")
-        << 48 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 1;
-    QTest::newRow("quit, Return repeating")
-        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7;
+        << 48 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 1 << false;
+    QTest::newRow("quit, Return repeating") << 292 << QList<Input>{{press, Qt::Key_Return, t, true}}
+                                            << QStringLiteral("Return") << 7 << false;
     QTest::newRow("quit, Alt+O repeating")
-        << 292 << QList<Input>{{press, altO, t, true}} << QStringLiteral("Alt+O") << 6;
+        << 292 << QList<Input>{{press, altO, t, true}} << QStringLiteral("Alt+O") << 6 << false;
     QTest::newRow("quit, mouse button pressed before")
-        << 292 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 6;
+        << 292 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 6 << false;
+
+    // A screen reader delivers each key event twice, the copy after the box's filter saw the
+    // first: Space, which clicks on its release, still answers.
+    QTest::newRow("space, with a screen reader")
+        << 48 << QList<Input>{} << QStringLiteral("space") << 1 << true;
+    QTest::newRow("space repeating, then let go, with a screen reader")
+        << 48
+        << QList<Input>{{press, Qt::Key_Space, t, true},
+                        {release, Qt::Key_Space, t, true},
+                        {release, Qt::Key_Space, t + 40, false}}
+        << QStringLiteral("space") << 1 << true;
+    QTest::newRow("quit, space on No, with a screen reader")
+        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("space") << 7
+        << true;
+    QTest::newRow("quit, Return repeating, with a screen reader")
+        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7
+        << true;
 }
 
 // A box is answered only by what is done after it came up: whatever a key held from before,
@@ -169,10 +210,15 @@ void TestMsgBox::freshInput()
     QFETCH(QList<Input>, before);
     QFETCH(QString, answer);
     QFETCH(int, result);
+    QFETCH(bool, reader);
 
     Form1 form;
     form.show();
+    std::optional<ReaderKeyListener> listener;
+    if (reader)
+        listener.emplace();
     bool stillUp = false;
+    bool answered = false;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
         for (const Input &input : before)
             give(box, input);
@@ -192,11 +238,19 @@ void TestMsgBox::freshInput()
         } else {
             QTest::keyClick(window, QKeySequence(answer)[0].key());
         }
+        // The copies a reader has delivered again, then the box is gone, or its button on
+        // the way to its click.
+        QCoreApplication::sendPostedEvents();
+        answered = !box->isVisible() ||
+                   std::any_of(buttons.begin(), buttons.end(), [](auto *b) { return b->isDown(); });
+        if (!answered)
+            box->reject();
     });
 
-    const int answered = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
     QVERIFY(stillUp);
-    QCOMPARE(answered, result);
+    QVERIFY2(answered, "the fresh answer left the box up");
+    QCOMPARE(given, result);
 }
 
 void TestMsgBox::transientOfTheWindow_data()

@@ -3,7 +3,10 @@
 #include "form1.h"
 #include "texts.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,24 +15,43 @@ namespace Spoken
 
 QString playerTurn(const QStringList &player, int playerTotal, const QStringList &ordi)
 {
-    return QStringLiteral("Tes cartes : %1. Total : %2. L'ordi montre : %3.")
+    return QStringLiteral("Tes cartes %1, total %2. L'ordi montre %3.")
         .arg(player.join(QStringLiteral(", ")))
         .arg(playerTotal)
         .arg(ordi.join(QStringLiteral(", ")));
 }
 
-QString hands(const QStringList &ordi, int ordiTotal, const QStringList &player, int playerTotal)
-{
-    return QStringLiteral("L'ordi : %1, total %2. Toi : %3, total %4.")
-        .arg(ordi.join(QStringLiteral(", ")))
-        .arg(ordiTotal)
-        .arg(player.join(QStringLiteral(", ")))
-        .arg(playerTotal);
-}
-
 QString newCard(const QString &card, int playerTotal)
 {
-    return QStringLiteral("Nouvelle carte : %1. Total : %2.").arg(card).arg(playerTotal);
+    return QStringLiteral("Nouvelle carte %1, total %2.").arg(card).arg(playerTotal);
+}
+
+QString ordiCard(const QString &card, int ordiTotal)
+{
+    return QStringLiteral("L'ordi retourne %1, total %2.").arg(card).arg(ordiTotal);
+}
+
+QString settlement(const QStringList &player, int playerTotal, const QStringList &ordi,
+                   int ordiTotal)
+{
+    QString why;
+    if (playerTotal > 21)
+        why = QStringLiteral("Tu dépasses 21 avec %1.").arg(playerTotal);
+    else if (ordiTotal > 21)
+        why = QStringLiteral("L'ordi dépasse 21 avec %1.").arg(ordiTotal);
+    else
+        why = QStringLiteral("Tu as %1, l'ordi %2.").arg(playerTotal).arg(ordiTotal);
+    return why + QStringLiteral(" Tes cartes %1, total %2. Cartes de l'ordi %3, total %4.")
+                     .arg(player.join(QStringLiteral(", ")))
+                     .arg(playerTotal)
+                     .arg(ordi.join(QStringLiteral(", ")))
+                     .arg(ordiTotal);
+}
+
+QString total(bool ordi, int total)
+{
+    return (ordi ? QStringLiteral("Total de l'ordi %1") : QStringLiteral("Ton total %1"))
+        .arg(total);
 }
 
 QString placeOwner(int place)
@@ -43,20 +65,75 @@ QString placeOwner(int place)
 namespace
 {
 
-// Qt 6.4 reports a changed name or description with the object instead of the new text, and
-// Orca 43 then says nothing; a notification coming into view it reads out at once.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Qt before 6.8 has no announcements, and it reports a changed name or description with the
+// object instead of the new text, which readers then do not speak; a notification coming
+// into view they read out at once.
 QAccessibleInterface *newsInterface(const QString &, QObject *object)
 {
     if (object && object->isWidgetType() && object->objectName() == u"news")
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     return nullptr;
 }
+#endif
+
+// A screen reader's key listener has Qt hold back each key event and deliver a copy of it
+// once the reader has seen it. The menu bar has then already acted on the Alt key itself: its
+// shortcut test comes first, and while Alt is down it watches the keys ahead of the reader.
+// The copies of Alt would act a second time: after an access key, which its shortcut took
+// before any copy, they make Alt alone and give the menu bar the keyboard; after Alt alone
+// they take the keyboard back from it. So they go no further.
+class AltCopies : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+            type != QEvent::KeyRelease)
+            return false;
+        // A copy has lost the time of the key's event; the original, passed on to the
+        // window's parents, keeps it.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Alt || event->spontaneous() || key->timestamp() != 0)
+            return false;
+        key->accept();
+        return true;
+    }
+};
+
+// Since Qt 6.8 a changed description goes out with its text, and a reader speaks it at once on
+// the focused widget. Where the news has just told the same, the change is kept from the
+// reader, which reads the description afresh when the focus comes back. Older Qt sends no
+// text, and readers say nothing of the change.
+void describe(QPushButton *button, const QString &description, bool told)
+{
+    if (button->accessibleDescription() == description)
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (told && button->hasFocus()) {
+        const QAccessible::UpdateHandler previous =
+            QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+        button->setAccessibleDescription(description);
+        QAccessible::installUpdateHandler(previous);
+        return;
+    }
+#else
+    Q_UNUSED(told);
+#endif
+    button->setAccessibleDescription(description);
+}
 
 } // namespace
 
-// The labels and places say whose they are beside what they show, which stays their name.
+// The places say whose they are beside what they show, which stays their name; the total
+// labels' names say whose total they show, for a reader that reviews the window row by row.
 void Form1::describeControls()
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // Once per program, for every window it makes.
     static const bool newsKnown = (QAccessible::installFactory(newsInterface), true);
     Q_UNUSED(newsKnown);
@@ -65,11 +142,55 @@ void Form1::describeControls()
     m_news->setObjectName(QStringLiteral("news"));
     m_news->setGeometry(0, 0, 0, 0);
     m_news->hide();
-
-    labelWidget(Label1(0))->setAccessibleDescription(QStringLiteral("Total de l'ordi"));
-    labelWidget(Label1(23))->setAccessibleDescription(QStringLiteral("Ton total"));
+#endif
     for (int place = 1; place <= 10; ++place)
         m_image1[place]->setAccessibleDescription(Spoken::placeOwner(place));
+    qApp->installEventFilter(new AltCopies(this));
+}
+
+// A total label's name follows its text; an empty label has no name.
+void Form1::nameTotal(Label label)
+{
+    QLabel *widget = labelWidget(label);
+    const QString name =
+        widget->text().isEmpty() ? QString() : Spoken::total(label == Label1_0, totalShown(label));
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
+void Form1::tell(const QString &news)
+{
+    m_newsTold = true;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(this, news);
+    QAccessible::updateAccessibility(&event);
+#else
+    m_news->hide();
+    m_news->setAccessibleName(news);
+    m_news->show();
+#endif
+}
+
+// Old news is out of view at the start of the next handler, so that a reader never finds it.
+void Form1::forgetNews()
+{
+    m_newsTold = false;
+    if (m_news)
+        m_news->hide();
+}
+
+// The card just turned up, told as it appears: the player's third to fifth, and the
+// computer's second to fifth in its turn. On a bust the box tells the computer's second card
+// with the hands; the deal's cards are told by the button that takes the focus.
+void Form1::tellTurnedUp(const QString &side)
+{
+    auto name = [](std::uint8_t card) {
+        return CardPictures::accessibleName(CardPictureId(card).toInt());
+    };
+    if (side == texts::Player && PlayerShown >= 3)
+        tell(Spoken::newCard(name(PlayerCards[PlayerShown]), PlayerTotals[PlayerShown]));
+    if (side == texts::Ordi && OrdiShown >= 2 && totalShown(Label1(23)) <= 21)
+        tell(Spoken::ordiCard(name(OrdiCards[OrdiShown]), OrdiTotals[OrdiShown]));
 }
 
 QStringList Form1::faceUpNames(const QString &side) const
@@ -83,10 +204,10 @@ QStringList Form1::faceUpNames(const QString &side) const
     return names;
 }
 
-QString Form1::handsOnTable() const
+QString Form1::settlementOnTable() const
 {
-    return Spoken::hands(faceUpNames(texts::Ordi), totalShown(Label1(0)),
-                         faceUpNames(texts::Player), totalShown(Label1(23)));
+    return Spoken::settlement(faceUpNames(texts::Player), totalShown(Label1(23)),
+                              faceUpNames(texts::Ordi), totalShown(Label1(0)));
 }
 
 // After every handler: an enabled button holds the focus, drawn, and the button says what the
@@ -96,36 +217,21 @@ void Form1::followDeal()
 {
     QPushButton *focused = qobject_cast<QPushButton *>(focusWidget());
     const bool dealing = enabled(Command1) || enabled(Command3);
-    const QStringList player = faceUpNames(texts::Player);
-    const QString news =
-        dealing ? Spoken::playerTurn(player, totalShown(Label1(23)), faceUpNames(texts::Ordi))
-                : QString();
-    const bool newCard =
-        dealing && !player.isEmpty() && m_command[Command1]->accessibleDescription() != news;
+    const QString news = dealing
+                             ? Spoken::playerTurn(faceUpNames(texts::Player),
+                                                  totalShown(Label1(23)), faceUpNames(texts::Ordi))
+                             : QString();
+    describe(m_command[Command1], news, m_newsTold);
+    describe(m_command[Command3], news, m_newsTold);
+    describe(m_command[Command2], text(Label2), m_newsTold);
 
-    // Set only what differs: each change is an event for the screen reader.
-    auto describe = [this](Button button, const QString &description) {
-        if (m_command[button]->accessibleDescription() != description)
-            m_command[button]->setAccessibleDescription(description);
-    };
-    describe(Command1, news);
-    describe(Command3, news);
-    describe(Command2, text(Label2));
-
-    // In a deal the focus stays where the player put it, while that button is enabled.
+    // In a deal the focus stays where the player put it, while that button is enabled. A
+    // button that takes the focus is read out with its description.
     QPushButton *target = m_command[Command2];
     if (dealing)
         target = focused && focused->isEnabled()
                      ? focused
                      : m_command[enabled(Command1) ? Command1 : Command3];
-    // A button that takes the focus is read out with its description; one that keeps it has
-    // the new card told as a notification, out of view again at the next handler so that a
-    // reader never finds old news there.
-    m_news->hide();
-    if (newCard && target == focused && focused->hasFocus()) {
-        m_news->setAccessibleName(Spoken::newCard(player.last(), totalShown(Label1(23))));
-        m_news->show();
-    }
     setAttribute(Qt::WA_KeyboardFocusChange);
     target->setFocus(Qt::OtherFocusReason);
 }

@@ -1,26 +1,47 @@
 #include "form1.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTime>
+#include <QTimer>
 
 #include <chrono>
-#include <thread>
 
 // The computer's pause: just over one second on a clock that only moves forward, so the time
-// of day or a change of the wall clock cannot stretch or cut it. The thread sleeps until the
-// deadline rather than spinning; input that arrives meanwhile is then thrown away.
+// of day or a change of the wall clock cannot stretch or cut it.
 void Form1::Pause()
 {
     if (m_closeRequested)
         return;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + std::chrono::seconds(1);
     // The computer's new total goes on screen with its card, within the pause.
     m_label1_0->repaint();
-    while (Clock::now() - start <= std::chrono::seconds(1))
-        std::this_thread::sleep_until(deadline + std::chrono::microseconds(1));
+    waitTakingNoInput(std::chrono::seconds(1));
+}
+
+// The thread waits in an event loop that takes no input, so that it still answers a screen
+// reader asking about the card just told, and ends at the first reading of the clock past the
+// time; input that arrives meanwhile is thrown away.
+void Form1::waitTakingNoInput(std::chrono::milliseconds time)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    m_discardingInput = true;
+    qApp->installEventFilter(this);
+    QEventLoop wait;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, &wait, &QEventLoop::quit);
+    while (Clock::now() - start <= time) {
+        wake.start(std::chrono::ceil<std::chrono::milliseconds>(start + time - Clock::now()) +
+                   std::chrono::milliseconds(1));
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    qApp->removeEventFilter(this);
+    m_discardingInput = false;
     discardPendingInput();
+    m_newsTold = false;
 }
 
 // Seconds since midnight, with their fraction: the seed of each deal.

@@ -96,6 +96,8 @@ Form1::Form1()
         makeButton({456, 304, 121, 41}, QStringLiteral("&Voir carte suivante"), false);
     m_command[Command2] = makeButton({16, 360, 121, 41}, QStringLiteral("&Nouvelle donne"), true);
     m_command[Command3] = makeButton({456, 368, 121, 41}, QStringLiteral("&Terminé"), false);
+    for (QPushButton *button : m_command)
+        button->installEventFilter(this);
     setTabOrder(m_command[Command1], m_command[Command2]);
     setTabOrder(m_command[Command2], m_command[Command3]);
     connect(m_command[Command1], &QPushButton::clicked, this, handler(&Form1::Command1_Click));
@@ -134,6 +136,7 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
         if (m_handling)
             return;
         m_handling = true;
+        forgetNews();
         (this->*procedure)();
         followDeal();
         m_handling = false;

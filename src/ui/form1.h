@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -79,6 +80,8 @@ public:
     virtual int MsgBox(const QString &prompt, int style, const QString &title);
     virtual void Pause();
     virtual float Rnd();
+    // Told a screen reader at once, as one utterance, without moving the focus.
+    virtual void tell(const QString &news);
     void Randomize(float seed);
     virtual float Timer() const;
     virtual void End();
@@ -102,11 +105,16 @@ private:
     std::function<void()> handler(void (Form1::*procedure)());
     // What a screen reader hears, and where the keyboard focus goes (accessibility.cpp).
     void describeControls();
+    void nameTotal(Label label);
+    void forgetNews();
+    void tellTurnedUp(const QString &side);
     void followDeal();
     QStringList faceUpNames(const QString &side) const;
-    QString handsOnTable() const;
+    QString settlementOnTable() const;
+    bool pressedByEnter(QObject *watched, QEvent *event);
     void drawPlace(int place);
     void discardPendingInput();
+    void waitTakingNoInput(std::chrono::milliseconds time);
     void firstExposed();
     void buildBoxIcon();
 
@@ -121,7 +129,8 @@ private:
     // The last picture drawn on a place and the pixmap it was scaled to, for the next place.
     QImage m_scaledFrom;
     QPixmap m_scaled;
-    // Unseen; shown to have a screen reader say the news of the deal.
+    // Unseen; shown to have a screen reader say the news of the deal where Qt has no
+    // announcements, else null.
     QWidget *m_news = nullptr;
     QMenu *m_mnufile = nullptr;
     QAction *m_mnunew = nullptr;
@@ -132,6 +141,8 @@ private:
     std::mt19937 m_generator;
     // Set while pending input is being thrown away, so the filter eats it.
     bool m_discardingInput = false;
+    // Set when news is told, until a wait has let a screen reader say it.
+    bool m_newsTold = false;
     // Set while an event handler runs.
     bool m_handling = false;
     // Set when the window is closed while a handler runs: the rest of that handler shows

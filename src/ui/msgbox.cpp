@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -23,7 +24,9 @@ namespace
 // a key held from before it, that key's release and the release of a mouse button pressed
 // before it are thrown away. A key counts as fresh only once it has been let go and pressed
 // again; X repeats a held key as a release and a press at the same instant, which Qt does not
-// always see as a repeat.
+// always see as a repeat. Once pressed afresh, every later release of that key is one: a
+// screen reader's key listener has Qt deliver each key event a second time, after this filter
+// has seen the first.
 class FreshInputOnly : public QObject
 {
 public:
@@ -58,7 +61,7 @@ protected:
             if (key->isAutoRepeat())
                 return true;
             m_lastRelease.insert(key->key(), key->timestamp());
-            return !m_keysDown.remove(key->key());
+            return !m_keysDown.contains(key->key());
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -199,8 +202,15 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
-        ok->setAccessibleDescription(handsOnTable());
+        ok->setAccessibleDescription(settlementOnTable());
     }
+
+    // A screen reader takes the box's coming up before any news still waiting with it: the
+    // card that ended the deal is let through first.
+    if (m_newsTold && QAccessible::isActive())
+        waitTakingNoInput(std::chrono::milliseconds(200));
+    if (m_closeRequested)
+        return 1;
 
     widenForTitle(box);
     placeBox(box, *this);

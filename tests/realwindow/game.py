@@ -26,6 +26,16 @@ PLAYER_TURN = (True, False, True)
 AFTER_FIFTH_CARD = (False, False, True)
 ROWS = (BETWEEN_DEALS, PLAYER_TURN, AFTER_FIFTH_CARD)
 
+# A total label's accessible name says whose total it shows ("Total de l'ordi 12", "Ton total
+# 11"); its text, which is what the tests compare, reads "Total : 12".
+TOTAL_NAME = re.compile(r"(?:Total de l'ordi|Ton total) (0|[1-9][0-9]*)")
+
+
+def shown_total(name):
+    match = TOTAL_NAME.fullmatch(name)
+    return f"Total : {match.group(1)}" if match else name
+
+
 SCORE_FORM = re.compile(r"Joueur   (0|[1-9][0-9]*) - (0|[1-9][0-9]*)   Ordinateur")
 
 Table = namedtuple("Table", "buttons focused ordi_total player_total score places")
@@ -133,7 +143,8 @@ class Game:
             focused = [b.name for b, s in zip(self.buttons, states)
                        if s.contains(self.pyatspi.STATE_FOCUSED)]
             return Table(enabled, focused[0] if focused else None,
-                         self.total_labels[0].name, self.total_labels[1].name,
+                         shown_total(self.total_labels[0].name),
+                         shown_total(self.total_labels[1].name),
                          self.score_label.name, tuple(p.name for p in self.places))
         except Exception as error:  # GLib reports a timed-out call as a plain GError
             if self.process.poll() is not None:

@@ -1,13 +1,48 @@
-"""A deal as a blind player hears it, through a real screen reader (Orca) on the desktop."""
+"""A whole game as a blind player hears it, through a real screen reader (Orca) on the desktop:
+the deal, the player's cards, the computer's cards one by one, a bust, the boxes answered by
+the space bar, Return on a button and a fast access key. Each Orca says its own role words
+("push button" or "button", "notification" before news or nothing); the game's own words are
+checked exactly."""
+
+import re
 
 from cards import face_up, hand_total
-from desktop import OUTCOME_TITLES
+from desktop import OUTCOME_TITLES, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
 from screenreader import ScreenReader
 
+# What Orca says of itself and of the keys, around the game's own texts.
+ROLE = re.compile(r"^(notification )?")
+CACHES = "GENERATOR: _generate_accessible_description"
+FORGETS = "GENERATOR: Clearing cache."
 
-def names(places):
-    return ", ".join(face_up(places))
+
+def names(cards):
+    return ", ".join(cards)
+
+
+def player_turn(table):
+    player, ordi = face_up(table.places[5:]), face_up(table.places[:5])
+    return (f"Tes cartes {names(player)}, total {hand_total(player)}. "
+            f"L'ordi montre {names(ordi)}.")
+
+
+def settlement(table):
+    player, ordi = face_up(table.places[5:]), face_up(table.places[:5])
+    mine, its = hand_total(player), hand_total(ordi)
+    if mine > 21:
+        why = f"Tu dépasses 21 avec {mine}."
+    elif its > 21:
+        why = f"L'ordi dépasse 21 avec {its}."
+    else:
+        why = f"Tu as {mine}, l'ordi {its}."
+    return (f"{why} Tes cartes {names(player)}, total {mine}. "
+            f"Cartes de l'ordi {names(ordi)}, total {its}.")
+
+
+def news(said):
+    """An utterance as the game's news, without the reader's role word."""
+    return ROLE.sub("", said)
 
 
 class ScreenReaderTest(GameTestCase):
@@ -16,87 +51,146 @@ class ScreenReaderTest(GameTestCase):
         self.reader = ScreenReader(self.desktop)
         self.addCleanup(self.reader.stop)
         super().setUp()
+        self.start = len(self.reader.spoken())
+
+    def mark(self):
+        return len(self.reader.spoken())
 
     def said_line(self, since, line, what):
         return self.reader.wait_for(lambda said: line in said, what, since)
 
-    def deal(self):
-        """Space on the focused "Nouvelle donne"; returns the table once it is dealt and
-        Orca has said the player's two cards, total and the computer's card."""
-        mark = len(self.reader.spoken())
-        self.desktop.key("space")
+    def heard_once(self, since, text, what):
+        """Waits for the news text, and checks it came once, in one utterance."""
+        said = self.reader.wait_for(lambda s: text in map(news, s), what, since)
+        self.assertEqual([s for s in said if text in s], [s for s in said if news(s) == text],
+                         f"{what}: not in an utterance of its own")
+        self.assertEqual([news(s) for s in said].count(text), 1, f"{what}: heard twice")
+        return said
+
+    def reader_forgets(self):
+        """Orca 48 says again what it generated for an object in the last two seconds (its
+        generator's log names each part it makes), which a person hearing the button and
+        playing a whole deal never meets; its log tells when it forgets, and the next step
+        waits for that."""
+        lines = self.reader.lines
+        if any(CACHES in line for line in lines):
+            since = len(lines)
+            poll(lambda: any(FORGETS in line for line in lines[since:]), 10,
+                 "Orca to clear what it generated")
+
+    def deal(self, key):
+        mark = self.mark()
+        self.desktop.key(key)
         table = self.game.wait_table(lambda t: t.buttons == PLAYER_TURN, "the deal")
-        player = face_up(table.places[5:])
-        self.said_line(mark, f"Tes cartes : {names(table.places[5:])}. "
-                             f"Total : {hand_total(player)}. "
-                             f"L'ordi montre : {names(table.places[:5])}.",
-                       "the dealt cards spoken")
+        said = self.said_line(mark, player_turn(table), "the dealt cards spoken")
+        self.assertEqual(table.focused, "Voir carte suivante")
+        if key != "space":
+            # However fast, an access key leaves the menu bar alone.
+            self.assertFalse([s for s in said if "Fichier" in s], said)
+            self.assertFalse(self.game.menu_open())
         return table
 
-    def answer_box(self, box, mark, table):
-        """Orca has said the box's title, prompt and both hands; Return answers it and the
-        new score is said as the focus comes back to "Nouvelle donne"."""
+    def answer(self, box, mark, table):
+        """The box says what ended the deal, then both hands; Space answers it and the score
+        is said as the focus comes back to "Nouvelle donne"."""
         self.assertIn(box.title, OUTCOME_TITLES)
-        ordi, player = table.places[:5], table.places[5:]
-        hands = (f"L'ordi : {names(ordi)}, total {hand_total(face_up(ordi))}. "
-                 f"Toi : {names(player)}, total {hand_total(face_up(player))}.")
-        said = self.reader.wait_for(lambda s: hands in s, "both hands spoken", mark)
-        self.assertIn(f"alert {box.title}", said)
-        self.assertIn(box.prompt, said)
-        self.assertLess(said.index(f"alert {box.title}"), said.index(hands))
+        hands = settlement(table)
+        said = self.reader.wait_for(lambda s: hands in s, "the box's account spoken", mark)
+        alert = said.index(f"alert {box.title}")
+        self.assertIn(box.prompt, said[alert:])
+        self.assertLess(alert, said.index(hands))
 
-        mark = len(self.reader.spoken())
-        self.desktop.key("Return")
+        self.reader_forgets()
+        mark = self.mark()
+        self.desktop.key("space")
         self.game.wait_no_box()
         settled = self.game.wait_table(lambda t: t.buttons == BETWEEN_DEALS, "the settlement")
         self.said_line(mark, settled.score + ".", "the score spoken")
-        return settled
+        return alert
 
-    def test_one_deal_heard(self):
-        """Deal, one card, stand, answer the box; a deal that busts on its card is answered
-        and dealt again."""
-        for _ in range(10):
-            deal_mark = len(self.reader.spoken())
-            self.deal()
-            mark = len(self.reader.spoken())
-            line = len(self.reader.lines)
-            self.desktop.key("space")
-            table = self.game.wait_table(
-                lambda t: len(face_up(t.places[5:])) == 3, "the third card")
-            card = face_up(table.places[5:])[-1]
-            total = hand_total(face_up(table.places[5:]))
-            if total > 21:
-                box = self.game.wait_box()
-                self.answer_box(box, mark, self.game.table())
+    def card(self, key):
+        """One more card by key; its news is heard once, before any box. Returns whether the
+        player's turn goes on."""
+        count = len(face_up(self.game.table().places[5:]))
+        mark = self.mark()
+        self.desktop.key(key)
+        table = self.game.wait_table(lambda t: len(face_up(t.places[5:])) == count + 1,
+                                     "the next card")
+        player = face_up(table.places[5:])
+        text = f"Nouvelle carte {player[-1]}, total {hand_total(player)}."
+        said = self.heard_once(mark, text, "the new card")
+        if hand_total(player) <= 21:
+            # The button keeps the focus and says nothing more.
+            self.assertFalse([s for s in said if s.startswith("Tes cartes")], said)
+            return True
+        box = self.game.wait_box()
+        said = self.reader.spoken()[mark:]
+        alert = self.answer(box, mark, self.game.table())
+        self.assertLess([news(s) for s in said].index(text), alert,
+                        "the card that ended the deal came after the box")
+        return False
+
+    def stand(self):
+        """Tab to "Terminé", Space: each card the computer turns up is heard with its total, in
+        order, all before the box, and each followed by a pause before the box came up."""
+        mark = self.mark()
+        self.desktop.key("Tab")
+        table = self.game.table()
+        said = self.said_line(mark, player_turn(table), "the hand spoken on Terminé")
+        self.assertTrue([s for s in said if s.startswith("Terminé ")], said)
+        mark = self.mark()
+        self.desktop.key("space")
+        box = self.game.wait_box()
+        before_box = self.reader.spoken()[mark:]
+        table = self.game.table()
+        ordi = face_up(table.places[:5])
+        told = [f"L'ordi retourne {card}, total {hand_total(ordi[:i + 2])}."
+                for i, card in enumerate(ordi[1:])]
+        said = self.reader.wait_for(lambda s: told[-1] in map(news, s),
+                                    "the computer's last card", mark)
+        heard = [news(s) for s in said]
+        for text in told:
+            self.assertEqual(heard.count(text), 1, f"{text!r} heard {heard.count(text)} times")
+        self.assertEqual([t for t in heard if t.startswith("L'ordi retourne")], told)
+        # The cards followed by a pause were heard while the computer played.
+        for text in told[:-1]:
+            self.assertIn(text, map(news, before_box), "a card heard only after the turn")
+        alert = self.answer(box, mark, table)
+        self.assertLess(heard.index(told[-1]), alert, "the last card came after the box")
+        return table
+
+    def test_whole_game_heard(self):
+        """Deals until the game has had a bust and a stand on which the computer turned up
+        more than two cards; the first deal by Space, the next by Alt+N; cards by Return."""
+        busts = stands = 0
+        for deal in range(20):
+            self.deal("space" if deal == 0 else "alt+n")
+            going = True
+            # Hit up to a bust first; then up to 17, so that the computer has to draw.
+            while going and len(face_up(self.game.table().places[5:])) < 5 and (
+                    not busts or hand_total(face_up(self.game.table().places[5:])) < 17):
+                going = self.card("Return")
+            if not going:
+                busts += 1
                 continue
-            self.said_line(mark, f"notification Nouvelle carte : {card}. Total : {total}.",
-                           "the new card spoken")
-            # Of the card places, only the one turned up tells of a new name.
-            self.assertEqual([(role, name) for kind, role, name in self.reader.events(line)
-                              if kind == "object:property-change:accessible-name"
-                              and role == "image"], [("image", card)])
+            if len(face_up(self.game.table().places[5:])) == 5:
+                # Five cards and no bust: the computer plays on its own.
+                mark = self.mark()
+                box = self.game.wait_box()
+                self.answer(box, mark, self.game.table())
+                continue
+            if busts:
+                table = self.stand()
+                stands += len(face_up(table.places[:5])) > 2
+            if busts and stands:
+                break
+        self.assertTrue(busts and stands, f"twenty deals gave {busts} busts and {stands} stands "
+                        "with more than two of the computer's cards")
 
-            # Tab reaches "Terminé", which says the hand again; Space stands.
-            mark = len(self.reader.spoken())
-            self.desktop.key("Tab")
-            said = self.said_line(mark, f"Tes cartes : {names(table.places[5:])}. "
-                                        f"Total : {total}. "
-                                        f"L'ordi montre : {names(table.places[:5])}.",
-                                  "the hand spoken on Terminé")
-            self.assertIn("Terminé push button.", said)
-            mark = len(self.reader.spoken())
-            self.desktop.key("space")
-            box = self.game.wait_box()
-            said = self.reader.spoken()[mark:]
-            # Nothing is said while the computer plays: its turn holds the window.
-            first_alert = next(i for i, s in enumerate(said + ["alert"]) if s.startswith("alert"))
-            self.assertEqual([s for s in said[:first_alert] if s.strip() != "space"], [],
-                             "Orca spoke during the computer's turn")
-            self.answer_box(box, mark, self.game.table())
-            print("\nOrca said, for the whole deal:\n" +
-                  "\n".join(self.reader.spoken()[deal_mark:]), flush=True)
-            return
-        self.fail("ten deals in a row went over 21 on their third card")
+        spoken = self.reader.spoken()[self.start:]
+        for said in spoken:
+            self.assertNotIn(":", said, "spoken with a colon")
+        print("\nOrca said, for the whole game:\n" + "\n".join(spoken), flush=True)
 
 
 if __name__ == "__main__":
