@@ -70,6 +70,11 @@ void TestAccessibility::texts_data()
         << Spoken::settlement(player, 21, ordi, 17)
         << QStringLiteral("Tu as 21, l'ordi 17. Tes cartes As de trèfle, Dame de carreau, "
                           "total 21. Cartes de l'ordi 10 de cœur, 7 de pique, total 17.");
+    QTest::newRow("settled equal")
+        << Spoken::settlement(player, 21, ordi + QStringList{QStringLiteral("4 de pique")}, 21)
+        << QStringLiteral("Egalité à 21. Tes cartes As de trèfle, Dame de carreau, "
+                          "total 21. Cartes de l'ordi 10 de cœur, 7 de pique, 4 de pique, "
+                          "total 21.");
     QTest::newRow("player over 21")
         << Spoken::settlement(player + QStringList{QStringLiteral("2 de pique")}, 23, ordi, 17)
         << QStringLiteral("Tu dépasses 21 avec 23. Tes cartes As de trèfle, Dame de carreau, "

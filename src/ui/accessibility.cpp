@@ -39,6 +39,9 @@ QString settlement(const QStringList &player, int playerTotal, const QStringList
         why = QStringLiteral("Tu dépasses 21 avec %1.").arg(playerTotal);
     else if (ordiTotal > 21)
         why = QStringLiteral("L'ordi dépasse 21 avec %1.").arg(ordiTotal);
+    else if (playerTotal == ordiTotal)
+        // Said here too: a reader may leave out a box's prompt as short as "Egalité !".
+        why = QStringLiteral("Egalité à %1.").arg(playerTotal);
     else
         why = QStringLiteral("Tu as %1, l'ordi %2.").arg(playerTotal).arg(ordiTotal);
     return why + QStringLiteral(" Tes cartes %1, total %2. Cartes de l'ordi %3, total %4.")
@@ -204,6 +207,21 @@ QStringList Form1::faceUpNames(const QString &side) const
     return names;
 }
 
+// The buttons say the table as it stands: the hands in a deal, the score between deals.
+// Returns whether a deal is going on.
+bool Form1::describeButtons()
+{
+    const bool dealing = enabled(Command1) || enabled(Command3);
+    const QString news = dealing
+                             ? Spoken::playerTurn(faceUpNames(texts::Player),
+                                                  totalShown(Label1(23)), faceUpNames(texts::Ordi))
+                             : QString();
+    describe(m_command[Command1], news, m_newsTold);
+    describe(m_command[Command3], news, m_newsTold);
+    describe(m_command[Command2], text(Label2), m_newsTold);
+    return dealing;
+}
+
 QString Form1::settlementOnTable() const
 {
     return Spoken::settlement(faceUpNames(texts::Player), totalShown(Label1(23)),
@@ -216,14 +234,7 @@ QString Form1::settlementOnTable() const
 void Form1::followDeal()
 {
     QPushButton *focused = qobject_cast<QPushButton *>(focusWidget());
-    const bool dealing = enabled(Command1) || enabled(Command3);
-    const QString news = dealing
-                             ? Spoken::playerTurn(faceUpNames(texts::Player),
-                                                  totalShown(Label1(23)), faceUpNames(texts::Ordi))
-                             : QString();
-    describe(m_command[Command1], news, m_newsTold);
-    describe(m_command[Command3], news, m_newsTold);
-    describe(m_command[Command2], text(Label2), m_newsTold);
+    const bool dealing = describeButtons();
 
     // In a deal the focus stays where the player put it, while that button is enabled. A
     // button that takes the focus is read out with its description.

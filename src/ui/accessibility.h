@@ -20,7 +20,7 @@ QString newCard(const QString &card, int playerTotal);
 QString ordiCard(const QString &card, int ordiTotal);
 
 // A settled deal, why it ended first, then both hands, the player's first: "Tu dépasses 21
-// avec 26. Tes cartes ..., total 26. L'ordi 10 de cœur, 6 de pique, total 16."
+// avec 26. Tes cartes ..., total 26. Cartes de l'ordi 10 de cœur, 6 de pique, total 16."
 QString settlement(const QStringList &player, int playerTotal, const QStringList &ordi,
                    int ordiTotal);
 

@@ -64,6 +64,10 @@ QString Form1::text(Label label) const
 
 void Form1::enable(Button button, bool on)
 {
+    // Disabling the focused button passes the focus on at once, and the button that takes it
+    // is read out: it must say the hand with the card just turned up (the fifth).
+    if (!on && m_command[button]->hasFocus())
+        describeButtons();
     m_command[button]->setEnabled(on);
 }
 

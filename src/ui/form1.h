@@ -109,6 +109,7 @@ private:
     void forgetNews();
     void tellTurnedUp(const QString &side);
     void followDeal();
+    bool describeButtons();
     QStringList faceUpNames(const QString &side) const;
     QString settlementOnTable() const;
     bool pressedByEnter(QObject *watched, QEvent *event);

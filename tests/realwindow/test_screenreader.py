@@ -34,6 +34,8 @@ def settlement(table):
         why = f"Tu dépasses 21 avec {mine}."
     elif its > 21:
         why = f"L'ordi dépasse 21 avec {its}."
+    elif mine == its:
+        why = f"Egalité à {mine}."
     else:
         why = f"Tu as {mine}, l'ordi {its}."
     return (f"{why} Tes cartes {names(player)}, total {mine}. "
@@ -97,7 +99,9 @@ class ScreenReaderTest(GameTestCase):
         hands = settlement(table)
         said = self.reader.wait_for(lambda s: hands in s, "the box's account spoken", mark)
         alert = said.index(f"alert {box.title}")
-        self.assertIn(box.prompt, said[alert:])
+        # Orca 48 leaves out a dialog's labels of fewer than three words ("Egalité !"); the
+        # account then says the outcome itself.
+        self.assertTrue(box.prompt in said[alert:] or hands.startswith("Egalité"), said)
         self.assertLess(alert, said.index(hands))
 
         self.reader_forgets()
@@ -119,6 +123,15 @@ class ScreenReaderTest(GameTestCase):
         player = face_up(table.places[5:])
         text = f"Nouvelle carte {player[-1]}, total {hand_total(player)}."
         said = self.heard_once(mark, text, "the new card")
+        if hand_total(player) <= 21 and len(player) == 5:
+            # The fifth card disables the button: "Terminé" takes the focus and says the hand
+            # with that card, and the computer's one card shown then.
+            shown = face_up(table.places[:1])
+            hand = (f"Tes cartes {names(player)}, total {hand_total(player)}. "
+                    f"L'ordi montre {names(shown)}.")
+            said = self.said_line(mark, hand, "the hand spoken on Terminé")
+            self.assertFalse([s for s in said if s.startswith("Tes cartes") and s != hand], said)
+            return True
         if hand_total(player) <= 21:
             # The button keeps the focus and says nothing more.
             self.assertFalse([s for s in said if s.startswith("Tes cartes")], said)

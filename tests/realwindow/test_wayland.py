@@ -4,6 +4,7 @@ its menu, and each box is a transient of the window, so the compositor can keep 
 
 import os
 import random
+import re
 import subprocess
 
 from desktop import QUIT_TITLE
@@ -14,6 +15,14 @@ from wayland import ActionReferee, WaylandTestCase
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
 MAX_DEALS = 12
+# Qt's accessibility bridge warns when asked about an object that has gone: the test's own
+# questions about a box just answered can cross its closing.
+GONE_OBJECT = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"\n')
+
+
+def own_output(output):
+    """What the game wrote, less the bridge's answers to this test's late questions."""
+    return GONE_OBJECT.sub("", output)
 
 
 class WaylandTest(WaylandTestCase):
@@ -48,7 +57,7 @@ class WaylandTest(WaylandTestCase):
         self.assertEqual(set(box.buttons), {"Oui", "Non"})
         game.act(box.buttons["Oui"])
         self.assertEqual(game.wait_exit(), 0)
-        self.assertEqual(game.output(), "", "the game wrote on its output")
+        self.assertEqual(own_output(game.output()), "", "the game wrote on its output")
 
     def test_boxes_are_transients_of_the_window(self):
         # The Qt Test of the boxes, run here on the Wayland platform: Qt falls back on no
