@@ -41,6 +41,7 @@ private slots:
     void totalLabelsNameTheirSide();
     void followTheDeal_data();
     void followTheDeal();
+    void fifthCardSaidWhereTheFocusGoes();
     void outcomeBoxTellsWhyAndTheHands_data();
     void outcomeBoxTellsWhyAndTheHands();
     void enterPressesTheFocusedButton_data();
@@ -230,6 +231,26 @@ void TestAccessibility::followTheDeal()
         QCOMPARE(widget->accessibleName(), news.last());
     QCOMPARE(QAccessible::queryAccessibleInterface(widget)->role(), QAccessible::Notification);
 #endif
+}
+
+// The fifth card disables the focused "Voir carte suivante" and Qt gives the focus to
+// "Terminé" at once, which a reader reads out in the computer's turn: with the fifth card.
+void TestAccessibility::fifthCardSaidWhereTheFocusGoes()
+{
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.deal(fiveSmall);
+    QStringList seen;
+    form.duringPause = [&form, &seen] {
+        if (seen.isEmpty() && QApplication::focusWidget() == form.buttonWidget(Form1::Command3))
+            seen << form.buttonWidget(Form1::Command3)->accessibleDescription();
+    };
+    for (int card = 3; card <= 5; ++card)
+        form.buttonWidget(Form1::Command1)->click();
+    QCOMPARE(seen, QStringList{QStringLiteral(
+                       "Tes cartes As de trèfle, 2 de trèfle, 3 de trèfle, As de carreau, "
+                       "2 de carreau, total 19. L'ordi montre 10 de carreau.")});
 }
 
 void TestAccessibility::outcomeBoxTellsWhyAndTheHands_data()
