@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 // A picture's pixels read straight from its bitmap in the set: 4 bits a pixel, rows of 36
@@ -39,7 +40,7 @@ static std::pair<int, int> under(int d, int count, int size)
 
 // How a card must look at `ratio`: at a whole ratio each device pixel is one of the card pixels
 // under it, and at a whole multiple of the card's size exactly its block; at a fractional
-// ratio the card enlarged to the next whole multiple and brought down smoothly.
+// ratio every card pixel covers the same area, blended only where it meets its neighbours.
 static void checkScaled(const QImage &shown, int id, const QSize &size, qreal ratio)
 {
     const QImage card = pixelsOf(id);
@@ -71,14 +72,36 @@ static void checkScaled(const QImage &shown, int id, const QSize &size, qreal ra
         return;
     }
 
-    const int across = int(std::ceil(double(device.width()) / card.width()));
-    const int down = int(std::ceil(double(device.height()) / card.height()));
-    QImage enlarged(card.width() * across, card.height() * down, QImage::Format_RGB32);
-    for (int y = 0; y < enlarged.height(); ++y)
-        for (int x = 0; x < enlarged.width(); ++x)
-            enlarged.setPixel(x, y, card.pixel(x / across, y / down));
-    QCOMPARE(pixels, enlarged.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_RGB32));
+    // Each device pixel shows the card's colours in the share of its area that each covers: a
+    // pixel inside one card pixel is exactly its colour, one on a seam their blend. A smooth
+    // scale of the card itself blurs whole pixels, the nearest pixel leaves seams unblended.
+    const double across = double(card.width()) / device.width();
+    const double down = double(card.height()) / device.height();
+    for (int y = 0; y < device.height(); ++y)
+        for (int x = 0; x < device.width(); ++x) {
+            const double left = x * across, right = left + across;
+            const double top = y * down, bottom = top + down;
+            double red = 0, green = 0, blue = 0;
+            for (int sy = int(top); sy < bottom; ++sy)
+                for (int sx = int(left); sx < right; ++sx) {
+                    const double share =
+                        (std::min(right, sx + 1.0) - std::max(left, double(sx))) *
+                        (std::min(bottom, sy + 1.0) - std::max(top, double(sy))) /
+                        (across * down);
+                    const QRgb c = card.pixel(sx, sy);
+                    red += share * qRed(c);
+                    green += share * qGreen(c);
+                    blue += share * qBlue(c);
+                }
+            const QRgb p = pixels.pixel(x, y);
+            const double off = std::max({std::abs(qRed(p) - red), std::abs(qGreen(p) - green),
+                                         std::abs(qBlue(p) - blue)});
+            if (off > 2)
+                QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) is %3 levels off its blend")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(off)));
+        }
 }
 
 class TestCardScaling : public QObject

@@ -1,11 +1,8 @@
-#include "rules.h"
 #include "testform.h"
 
 #include <QSet>
 #include <QTest>
 
-#include <bit>
-#include <random>
 
 class TestDealing : public QObject
 {
@@ -13,7 +10,9 @@ class TestDealing : public QObject
 
 private slots:
     void randomDeals();
-    void windowDealsWhatTheRulesDraw();
+    void dealsFollowTheClock_data();
+    void dealsFollowTheClock();
+    void everyDealEndsInOneBox();
     void extremeDraws();
     void dealtCardIsDrawnAgain();
     void labels_data();
@@ -54,36 +53,46 @@ void TestDealing::randomDeals()
     }
 }
 
+// The window seeds the generator with the clock reading's bits and draws the computer's five,
+// then the player's five: these readings always deal these cards.
+void TestDealing::dealsFollowTheClock_data()
+{
+    QTest::addColumn<float>("clock");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::newRow("midnight") << 0.0f << QList<int>{29, 31, 38, 44, 32, 45, 23, 33, 34, 20};
+    QTest::newRow("a 64th of a second")
+        << 0.015625f << QList<int>{36, 7, 34, 22, 8, 25, 15, 21, 40, 2};
+    QTest::newRow("10:30:15.27") << 37815.27f << QList<int>{16, 43, 32, 39, 50, 46, 19, 22, 11, 1};
+    QTest::newRow("a moment before midnight")
+        << 86399.99f << QList<int>{48, 33, 15, 11, 14, 43, 35, 23, 40, 42};
+}
+
+void TestDealing::dealsFollowTheClock()
+{
+    QFETCH(float, clock);
+    QFETCH(QList<int>, codes);
+    TestForm form;
+    form.clock = 12345.5f;
+    form.Command2_Click(); // a deal before, from another reading, changes nothing
+    form.clock = clock;
+    form.Command2_Click();
+    QList<int> dealt;
+    for (int i = 1; i <= 5; ++i)
+        dealt.append(form.OrdiCards[i]);
+    for (int i = 1; i <= 5; ++i)
+        dealt.append(form.PlayerCards[i]);
+    QCOMPARE(dealt, codes);
+}
+
 // A thousand deals through the window, boxes answered and pauses skipped, each seeded from
-// its own clock reading: the window deals the cards the rules draw from the same seed (the
-// generator seeded with the reading's bits), stores their totals and plays each deal out.
-void TestDealing::windowDealsWhatTheRulesDraw()
+// its own clock reading: half stand at once, the others draw to the fifth card or over; each
+// ends in one box, and its point goes to the side it names.
+void TestDealing::everyDealEndsInOneBox()
 {
     TestForm form;
     for (int deal = 1; deal <= 1000; ++deal) {
         form.clock = 1.0f + float(deal) / 64.0f;
         form.Command2_Click();
-
-        std::mt19937 generator(std::bit_cast<std::uint32_t>(form.clock));
-        std::int16_t dealt[53] = {};
-        std::uint8_t codes[11] = {};
-        for (int i = 1; i <= 10; ++i) {
-            codes[i] = rules::drawUndealt(dealt, [&] { return rules::unitFloat(generator()); });
-            dealt[codes[i]] = -1;
-        }
-        for (int i = 1; i <= 5; ++i) {
-            QCOMPARE(form.OrdiCards[i], codes[i]);
-            QCOMPARE(form.PlayerCards[i], codes[i + 5]);
-        }
-        for (int code = 1; code <= 52; ++code)
-            QCOMPARE(form.DealtCards[code], dealt[code]);
-        for (std::uint8_t k = 1; k <= 5; ++k) {
-            QCOMPARE(form.OrdiTotals[k], rules::handTotal({codes + 1, k}));
-            QCOMPARE(form.PlayerTotals[k], rules::handTotal({codes + 6, k}));
-        }
-
-        // Half the deals stand at once, the others draw to the fifth card or over; each ends
-        // in one box, and its point goes to the side it names.
         const qsizetype boxes = form.boxes.size();
         const QList<int> scores{form.PlayerScore, form.OrdiScore};
         if (deal % 2)

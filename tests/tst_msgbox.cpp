@@ -121,7 +121,12 @@ void TestMsgBox::styles()
     QString title, prompt, shownDefault;
     QStringList shownButtons;
     int shownIcon = -1;
+    bool drawnByQt = true;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        // Placed and filtered by the game only as a box Qt draws itself.
+        drawnByQt = box->testOption(QMessageBox::Option::DontUseNativeDialog);
+#endif
         title = box->windowTitle();
         prompt = box->text();
         shownIcon = box->icon();
@@ -138,6 +143,7 @@ void TestMsgBox::styles()
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);
+    QVERIFY(drawnByQt);
 }
 
 void TestMsgBox::freshInput_data()

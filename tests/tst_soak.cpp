@@ -1,43 +1,11 @@
-#include "rules.h"
+#include "testform.h"
 
 #include <QTest>
 
 #include <array>
-#include <bit>
-#include <random>
 #include <set>
 
-namespace
-{
-
-constexpr int Deals = 100000;
-
-// One deal as the window makes it: a generator seeded from a clock reading, five draws for
-// the computer and five for the player, each of a card not yet dealt.
-struct Deal {
-    std::int16_t dealt[53] = {};
-    std::uint8_t ordi[5] = {};
-    std::uint8_t player[5] = {};
-};
-
-Deal deal(float clock)
-{
-    std::mt19937 generator(std::bit_cast<std::uint32_t>(clock));
-    Deal d;
-    auto draw = [&] {
-        const std::uint8_t x =
-            rules::drawUndealt(d.dealt, [&] { return rules::unitFloat(generator()); });
-        d.dealt[x] = -1;
-        return x;
-    };
-    for (auto &code : d.ordi)
-        code = draw();
-    for (auto &code : d.player)
-        code = draw();
-    return d;
-}
-
-} // namespace
+static constexpr int Deals = 100000;
 
 class TestSoak : public QObject
 {
@@ -52,33 +20,37 @@ void TestSoak::deals()
     // seen[position][code]: positions 0-4 the computer's cards, 5-9 the player's.
     std::array<std::array<int, 53>, 10> seen = {};
 
+    // The window deals as the player's clicks do, each from a clock reading of its own.
+    TestForm form;
+    const auto *ordi = form.OrdiCards + 1;
+    const auto *player = form.PlayerCards + 1;
     for (int n = 1; n <= Deals; ++n) {
-        // A clock reading of its own for every deal, as the player's clicks give.
-        const Deal d = deal(1.0f + float(n) / 64.0f);
+        form.clock = 1.0f + float(n) / 64.0f;
+        form.Command2_Click();
 
         std::set<int> codes;
         for (int i = 0; i < 5; ++i) {
-            codes.insert(d.ordi[i]);
-            codes.insert(d.player[i]);
-            ++seen[i][d.ordi[i]];
-            ++seen[i + 5][d.player[i]];
+            codes.insert(ordi[i]);
+            codes.insert(player[i]);
+            ++seen[i][ordi[i]];
+            ++seen[i + 5][player[i]];
         }
         if (codes.size() != 10 || *codes.begin() < 1 || *codes.rbegin() > 52)
             QFAIL(qPrintable(
                 QStringLiteral("deal %1: the ten codes are not ten distinct cards").arg(n)));
         for (int code = 1; code <= 52; ++code)
-            if ((d.dealt[code] == -1) != codes.contains(code) ||
-                (d.dealt[code] != 0 && d.dealt[code] != -1))
+            if ((form.DealtCards[code] == -1) != codes.contains(code) ||
+                (form.DealtCards[code] != 0 && form.DealtCards[code] != -1))
                 QFAIL(qPrintable(QStringLiteral("deal %1: DealtCards(%2) is %3")
                                      .arg(n)
                                      .arg(code)
-                                     .arg(d.dealt[code])));
-        // One card makes 2 to 11, two 4 to 21, five at most 50; a card may take back the ten
-        // of a soft ace, but then it adds at least 1 of its own.
-        for (const auto *hand : {d.ordi, d.player}) {
+                                     .arg(form.DealtCards[code])));
+        // The stored totals: one card makes 2 to 11, two 4 to 21, five at most 50; a card may
+        // take back the ten of a soft ace, but then it adds at least 1 of its own.
+        for (const auto *totals : {form.OrdiTotals, form.PlayerTotals}) {
             int last = 0;
             for (std::size_t k = 1; k <= 5; ++k) {
-                const int total = rules::handTotal({hand, k});
+                const int total = totals[k];
                 if (total > 50 || (k == 1 && (total < 2 || total > 11)) ||
                     (k == 2 && (total < 4 || total > 21)) || total < last - 9)
                     QFAIL(qPrintable(QStringLiteral("deal %1: a total of %2 on %3 cards after %4")
@@ -110,5 +82,5 @@ void TestSoak::deals()
     }
 }
 
-QTEST_APPLESS_MAIN(TestSoak)
+QTEST_MAIN(TestSoak)
 #include "tst_soak.moc"

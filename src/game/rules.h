@@ -64,7 +64,7 @@ constexpr Outcome afterCard(int playerShown, int ordiTotal)
         return Outcome::OrdiLoses;
     if (playerShown < ordiTotal && ordiTotal > 16)
         return Outcome::OrdiWins;
-    if (playerShown == ordiTotal && ordiTotal > 16 && ordiTotal <= 21)
+    if (playerShown == ordiTotal && ordiTotal > 16)
         return Outcome::Tie;
     return Outcome::None;
 }

@@ -172,6 +172,10 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         return 1;
 
     QMessageBox box(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // A platform's own box would escape the placement and the input filter below.
+    box.setOption(QMessageBox::Option::DontUseNativeDialog);
+#endif
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
@@ -214,7 +218,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
 
     widenForTitle(box);
     placeBox(box, *this);
-    const FreshInputOnly freshInputOnly(box);
+    FreshInputOnly freshInputOnly(box);
     box.exec();
     if (box.clickedButton() == yes && yes)
         return 6;
