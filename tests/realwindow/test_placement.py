@@ -86,14 +86,23 @@ class PlacementTest(GameTestCase):
         return [row[written[0]:written[-1] + 1] for row in bar] if written else None
 
     def assert_title_in_full(self, window, title):
+        """Waits for the box's title bar to show the title whole: the window manager draws
+        it a moment after the box comes up, and again once the box is active."""
         text = self.titles[title]
-        bar = self.title_bar(window)
-        self.assertEqual(len(bar), len(text), "title bars of different heights")
         width = len(text[0])
-        found = any(all(row[c:c + width] == line for row, line in zip(bar, text))
-                    for c in range(len(bar[0]) - width + 1))
-        self.assertTrue(found, f"the title {title!r} ({width} px) is not shown in full on its "
-                               f"box, {self.desktop.geometry(window)[2]} px wide")
+
+        def shown():
+            bar = self.title_bar(window)
+            return len(bar) == len(text) and any(
+                all(row[c:c + width] == line for row, line in zip(bar, text))
+                for c in range(len(bar[0]) - width + 1))
+        try:
+            poll(shown, 10, f"the title {title!r} on its box", interval=0.1)
+        except Timeout:
+            self.assertEqual(len(self.title_bar(window)), len(text),
+                             "title bars of different heights")
+            self.fail(f"the title {title!r} ({width} px) is not shown in full on its box, "
+                      f"{self.desktop.geometry(window)[2]} px wide")
 
     def framed(self, window):
         left, right, top, bottom = self.desktop.frame_extents(window)
