@@ -4,16 +4,12 @@ module, with what it says read from its debug log.
 Orca writes its log with ordinary buffering, so a file would hold the last utterances back
 until the buffer fills; given a terminal it writes line by line, so its log goes to a pseudo
 terminal that a thread drains. Orca refuses to start while another process named orca runs
-for the same user anywhere on the machine (another test run, a desktop's reader, a root in a
-chroot): as root, ours runs in a PID namespace of its own, where it sees no other. Elsewhere
-one lock keeps this machine's screen-reader tests from overlapping, and the test waits for
-other orcas to end.
+for the same user, so one lock keeps this machine's screen-reader tests from overlapping.
 """
 
 import fcntl
 import os
 import re
-import shutil
 import subprocess
 import threading
 import time
@@ -31,16 +27,6 @@ class ScreenReaderError(AssertionError):
     pass
 
 
-def _own_pid_namespace():
-    """The command prefix that starts a process in a PID namespace of its own, with its own
-    /proc, or None where this user may not make one."""
-    if os.geteuid() != 0 or not shutil.which("unshare"):
-        return None
-    prefix = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-    probe = subprocess.run(prefix + ["true"], capture_output=True)
-    return prefix if probe.returncode == 0 else None
-
-
 def _other_orcas():
     found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                            capture_output=True, text=True)
@@ -52,10 +38,8 @@ class ScreenReader:
         self.desktop = desktop
         self.lines = []
         self._lock = open(LOCK, "w")
-        self._namespace = _own_pid_namespace()
         try:
-            if self._namespace is None:
-                self._wait_for_turn(start_timeout)
+            self._wait_for_turn(start_timeout)
             self._start(start_timeout)
         except BaseException:
             self.stop()
@@ -70,8 +54,7 @@ class ScreenReader:
             except BlockingIOError:
                 if time.monotonic() > deadline:
                     raise ScreenReaderError(
-                        f"another screen-reader test held {LOCK} for {timeout} s (as root, each "
-                        "test's Orca would run in a PID namespace of its own)") from None
+                        f"another screen-reader test held {LOCK} for {timeout} s") from None
                 time.sleep(0.2)
         # An orca left by a crashed run, or started by someone else, would make ours refuse.
         try:
@@ -79,8 +62,7 @@ class ScreenReader:
         except Timeout:
             raise ScreenReaderError(
                 f"orca cannot start: other orca processes run for this user "
-                f"({' '.join(_other_orcas())}), and only root can give the test's Orca a PID "
-                "namespace of its own") from None
+                f"({' '.join(_other_orcas())})") from None
 
     def _start(self, timeout):
         runtime = self.desktop.runtime
@@ -115,7 +97,7 @@ class ScreenReader:
         env = dict(self.desktop.env, SPEECHD_ADDRESS=f"unix_socket:{socket}")
         self.orca_out = open(os.path.join(runtime, "orca.out"), "w+")
         self.orca = subprocess.Popen(
-            (self._namespace or []) + ["orca", "--disable", "braille,braille-monitor,main-window,splash-window",
+            ["orca", "--disable", "braille,braille-monitor,main-window,splash-window",
              "--user-prefs", prefs, "--debug-file", os.ttyname(slave)],
             env=env, start_new_session=True, stdin=subprocess.DEVNULL,
             stdout=self.orca_out, stderr=subprocess.STDOUT)
