@@ -164,12 +164,15 @@ void TestAccessibility::followTheDeal_data()
                            << ordiAhead
                            << QStringList{
                                   QStringLiteral("L'ordi retourne 6 de carreau, total 16.")};
+    // The fifth card is said by "Terminé" as it takes the focus; from "Terminé" it is news.
+    const QStringList ordiTurn{QStringLiteral("L'ordi retourne 6 de carreau, total 16."),
+                               QStringLiteral("L'ordi retourne As de pique, total 17.")};
     QTest::newRow("fifth card") << fiveSmall << QStringLiteral("dccc") << int(Form1::Command2)
-                                << QStringLiteral("Joueur   1 - 0   Ordinateur")
-                                << QStringList{
-                                       QStringLiteral("Nouvelle carte 2 de carreau, total 19."),
-                                       QStringLiteral("L'ordi retourne 6 de carreau, total 16."),
-                                       QStringLiteral("L'ordi retourne As de pique, total 17.")};
+                                << QStringLiteral("Joueur   1 - 0   Ordinateur") << ordiTurn;
+    QTest::newRow("fifth card from Terminé")
+        << fiveSmall << QStringLiteral("dtccc") << int(Form1::Command2)
+        << QStringLiteral("Joueur   1 - 0   Ordinateur")
+        << QStringList{QStringLiteral("Nouvelle carte 2 de carreau, total 19.")} + ordiTurn;
     QTest::newRow("new game in a deal")
         << clubsFromFive << QStringLiteral("dcn") << int(Form1::Command2)
         << QStringLiteral("Joueur   0 - 0   Ordinateur") << QStringList();

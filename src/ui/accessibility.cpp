@@ -184,13 +184,17 @@ void Form1::forgetNews()
 
 // The card just turned up, told as it appears: the player's third to fifth, and the
 // computer's second to fifth in its turn. On a bust the box tells the computer's second card
-// with the hands; the deal's cards are told by the button that takes the focus.
+// with the hands; the deal's cards are told by the button that takes the focus, and so is a
+// fifth card that leaves the player in the game from the focused "Voir carte suivante": that
+// button goes off, and a reader would cut the news short for the button taking the focus.
 void Form1::tellTurnedUp(const QString &side)
 {
     auto name = [](std::uint8_t card) {
         return CardPictures::accessibleName(CardPictureId(card).toInt());
     };
-    if (side == texts::Player && PlayerShown >= 3)
+    const bool focusPassesOn =
+        PlayerShown == 5 && PlayerTotals[5] <= 21 && m_command[Command1]->hasFocus();
+    if (side == texts::Player && PlayerShown >= 3 && !focusPassesOn)
         tell(Spoken::newCard(name(PlayerCards[PlayerShown]), PlayerTotals[PlayerShown]));
     if (side == texts::Ordi && OrdiShown >= 2 && totalShown(Label1(23)) <= 21)
         tell(Spoken::ordiCard(name(OrdiCards[OrdiShown]), OrdiTotals[OrdiShown]));

@@ -164,6 +164,17 @@ class ScreenReader:
         except Timeout as error:
             raise AssertionError(f"{error}; Orca said {self.spoken()[since:]}") from None
 
+    def wait_quiet(self, quiet=0.5, timeout=10):
+        """Waits until Orca has written nothing to its log for `quiet` seconds: done with what
+        it was taking in (a new window, say), it answers a key at once."""
+        last = [len(self.lines), time.monotonic()]
+
+        def settled():
+            if len(self.lines) != last[0]:
+                last[:] = [len(self.lines), time.monotonic()]
+            return time.monotonic() - last[1] >= quiet
+        poll(settled, timeout, "Orca to be done with what it was taking in")
+
     def stop(self):
         for process in (getattr(self, "orca", None), getattr(self, "speechd", None)):
             if process is not None and process.poll() is None:

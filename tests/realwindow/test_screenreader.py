@@ -42,6 +42,10 @@ def settlement(table):
             f"Cartes de l'ordi {names(ordi)}, total {its}.")
 
 
+def new_card(player):
+    return f"Nouvelle carte {player[-1]}, total {hand_total(player)}."
+
+
 def news(said):
     """An utterance as the game's news, without the reader's role word."""
     return ROLE.sub("", said)
@@ -53,6 +57,7 @@ class ScreenReaderTest(GameTestCase):
         self.reader = ScreenReader(self.desktop)
         self.addCleanup(self.reader.stop)
         super().setUp()
+        self.reader.wait_quiet()
         self.start = len(self.reader.spoken())
 
     def mark(self):
@@ -116,22 +121,23 @@ class ScreenReaderTest(GameTestCase):
         """One more card by key; its news is heard once, before any box. Returns whether the
         player's turn goes on."""
         count = len(face_up(self.game.table().places[5:]))
-        mark = self.mark()
+        mark = self.card_mark = self.mark()
         self.desktop.key(key)
         table = self.game.wait_table(lambda t: len(face_up(t.places[5:])) == count + 1,
                                      "the next card")
         player = face_up(table.places[5:])
-        text = f"Nouvelle carte {player[-1]}, total {hand_total(player)}."
-        said = self.heard_once(mark, text, "the new card")
+        text = new_card(player)
         if hand_total(player) <= 21 and len(player) == 5:
             # The fifth card disables the button: "Terminé" takes the focus and says the hand
-            # with that card, and the computer's one card shown then.
+            # with that card, and the computer's one card shown then; that is how the card
+            # is heard (the caller checks that no news repeats it).
             shown = face_up(table.places[:1])
             hand = (f"Tes cartes {names(player)}, total {hand_total(player)}. "
                     f"L'ordi montre {names(shown)}.")
             said = self.said_line(mark, hand, "the hand spoken on Terminé")
             self.assertFalse([s for s in said if s.startswith("Tes cartes") and s != hand], said)
             return True
+        said = self.heard_once(mark, text, "the new card")
         if hand_total(player) <= 21:
             # The button keeps the focus and says nothing more.
             self.assertFalse([s for s in said if s.startswith("Tes cartes")], said)
@@ -188,9 +194,13 @@ class ScreenReaderTest(GameTestCase):
                 continue
             if len(face_up(self.game.table().places[5:])) == 5:
                 # Five cards and no bust: the computer plays on its own.
-                mark = self.mark()
+                mark = self.card_mark
                 box = self.game.wait_box()
-                self.answer(box, mark, self.game.table())
+                table = self.game.table()
+                self.answer(box, mark, table)
+                fifth = new_card(face_up(table.places[5:]))
+                self.assertNotIn(fifth, map(news, self.reader.spoken()[mark:]),
+                                 "the fifth card told again after the hand")
                 continue
             if busts:
                 table = self.stand()
