@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -22,11 +23,11 @@ Q_DECLARE_METATYPE(Input)
 
 static void give(QMessageBox *box, const Input &input)
 {
-    QWindow *window = box->windowHandle();
+    QWindow *window = box->window()->windowHandle();
     if (input.key == 0) {
         const QAbstractButton *button = box->buttons().first();
         QTest::mouseRelease(window, Qt::LeftButton, {},
-                            button->mapTo(box, button->rect().center()));
+                            button->mapTo(box->window(), button->rect().center()));
     } else if (input.key & Qt::AltModifier) {
         QTest::simulateEvent(window, input.type == QEvent::KeyPress,
                              input.key & ~Qt::KeyboardModifierMask, Qt::AltModifier, QString(),
@@ -72,8 +73,8 @@ private slots:
     void styles();
     void freshInput_data();
     void freshInput();
-    void transientOfTheWindow_data();
-    void transientOfTheWindow();
+    void drawnInTheWindow_data();
+    void drawnInTheWindow();
 };
 
 void TestMsgBox::styles_data()
@@ -121,12 +122,10 @@ void TestMsgBox::styles()
     QString title, prompt, shownDefault;
     QStringList shownButtons;
     int shownIcon = -1;
-    bool drawnByQt = true;
+    const QWidget *window = nullptr;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        // Placed and filtered by the game only as a box Qt draws itself.
-        drawnByQt = box->testOption(QMessageBox::Option::DontUseNativeDialog);
-#endif
+        // Drawn in the game's window, whose input the game's filter sees.
+        window = box->window();
         title = box->windowTitle();
         prompt = box->text();
         shownIcon = box->icon();
@@ -134,7 +133,7 @@ void TestMsgBox::styles()
             shownButtons << button->text();
         if (box->defaultButton())
             shownDefault = box->defaultButton()->text();
-        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        QTest::keyClick(box->window()->windowHandle(), key.key(), key.keyboardModifiers());
     });
 
     QCOMPARE(form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !")), result);
@@ -143,7 +142,7 @@ void TestMsgBox::styles()
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);
-    QVERIFY(drawnByQt);
+    QCOMPARE(window, &form);
 }
 
 void TestMsgBox::freshInput_data()
@@ -234,11 +233,11 @@ void TestMsgBox::freshInput()
                                                    [](auto *button) { return button->isDown(); });
         if (!stillUp)
             return;
-        QWindow *window = box->windowHandle();
+        QWindow *window = box->window()->windowHandle();
         if (answer == QLatin1String("click")) {
             const QAbstractButton *first = box->buttons().first();
             QTest::mouseClick(window, Qt::LeftButton, {},
-                              first->mapTo(box, first->rect().center()));
+                              first->mapTo(box->window(), first->rect().center()));
         } else if (answer == QLatin1String("Alt+O")) {
             QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
         } else {
@@ -259,38 +258,46 @@ void TestMsgBox::freshInput()
     QCOMPARE(given, result);
 }
 
-void TestMsgBox::transientOfTheWindow_data()
+void TestMsgBox::drawnInTheWindow_data()
 {
     QTest::addColumn<int>("style");
-    QTest::newRow("outcome, OK") << 48;
-    QTest::newRow("quit, Yes and No") << 292;
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("outcome, OK") << 48 << QStringLiteral("l'ordi gagne !");
+    QTest::newRow("quit, Yes and No") << 292 << QStringLiteral("Tu veux vraiment quitter ?");
 }
 
-// Each box is a transient of the game's window, on every platform: that is how a Wayland
-// compositor, which alone places windows there, knows to put it over the window.
-void TestMsgBox::transientOfTheWindow()
+// Each box is drawn in the game's window, where no compositor or window manager decides its
+// place: wholly inside the client area, under the card rows, over none of the places, with
+// the title as its heading. No other window comes up.
+void TestMsgBox::drawnInTheWindow()
 {
     QFETCH(int, style);
+    QFETCH(QString, prompt);
 
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QWidget *parent = nullptr;
-    const QWindow *transientParent = nullptr;
-    bool shown = false;
+    QRect shownAt;
+    QWidgetList windows;
+    QStringList texts;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
-        parent = box->parentWidget();
-        shown = box->isVisible() && box->windowHandle();
-        if (shown)
-            transientParent = box->windowHandle()->transientParent();
-        QTest::keyClick(box, Qt::Key_Escape);
+        const QWidget *frame = box->parentWidget();
+        shownAt = QRect(frame->mapTo(form.centralWidget(), QPoint()), frame->size());
+        windows = QApplication::topLevelWidgets();
+        windows.removeIf([](const QWidget *w) { return !w->isVisible(); });
+        for (const QLabel *label : frame->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        QTest::keyClick(box->window()->windowHandle(), Qt::Key_Escape);
     });
 
-    form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
-    QVERIFY(shown);
-    QCOMPARE(parent, &form);
-    QVERIFY(form.windowHandle());
-    QCOMPARE(transientParent, form.windowHandle());
+    form.MsgBox(prompt, style, QStringLiteral("Sale battard !"));
+    QCOMPARE(windows, QWidgetList{&form});
+    QVERIFY2(form.centralWidget()->rect().contains(shownAt), qPrintable(QDebug::toString(shownAt)));
+    for (int place = 1; place <= 10; ++place)
+        QVERIFY2(!shownAt.intersects(form.placeWidget(place)->geometry()),
+                 qPrintable(QStringLiteral("over place %1").arg(place)));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Sale battard !"), prompt}));
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -80,34 +79,6 @@ QAccessibleInterface *newsInterface(const QString &, QObject *object)
 }
 #endif
 
-// A screen reader's key listener has Qt hold back each key event and deliver a copy of it
-// once the reader has seen it. The menu bar has then already acted on the Alt key itself: its
-// shortcut test comes first, and while Alt is down it watches the keys ahead of the reader.
-// The copies of Alt would act a second time: after an access key, which its shortcut took
-// before any copy, they make Alt alone and give the menu bar the keyboard; after Alt alone
-// they take the keyboard back from it. So they go no further.
-class AltCopies : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
-            type != QEvent::KeyRelease)
-            return false;
-        // A copy has lost the time of the key's event; the original, passed on to the
-        // window's parents, keeps it.
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Alt || event->spontaneous() || key->timestamp() != 0)
-            return false;
-        key->accept();
-        return true;
-    }
-};
-
 // Since Qt 6.8 a changed description goes out with its text, and a reader speaks it at once on
 // the focused widget. Where the news has just told the same, the change is kept from the
 // reader, which reads the description afresh when the focus comes back. Older Qt sends no
@@ -148,7 +119,6 @@ void Form1::describeControls()
 #endif
     for (int place = 1; place <= 10; ++place)
         m_image1[place]->setAccessibleDescription(Spoken::placeOwner(place));
-    qApp->installEventFilter(new AltCopies(this));
 }
 
 // A total label's name follows its text; an empty label has no name.

@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "inputpolicy.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,8 +27,7 @@ void Form1::waitTakingNoInput(std::chrono::milliseconds time)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    m_discardingInput = true;
-    qApp->installEventFilter(this);
+    const InputPolicy::Discarding discarding(*m_input);
     QEventLoop wait;
     QTimer wake;
     wake.setSingleShot(true);
@@ -38,9 +38,9 @@ void Form1::waitTakingNoInput(std::chrono::milliseconds time)
                    std::chrono::milliseconds(1));
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    qApp->removeEventFilter(this);
-    m_discardingInput = false;
-    discardPendingInput();
+    // Clicks and keys given meanwhile are thrown away, not queued: they must not start
+    // anything after the turn nor answer the outcome box before the player has seen it.
+    QCoreApplication::processEvents();
     m_newsTold = false;
 }
 

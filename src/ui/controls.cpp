@@ -2,17 +2,12 @@
 
 #include "cardscaling.h"
 
-#include <QCoreApplication>
-#include <QInputEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace
 {
@@ -114,42 +109,9 @@ void Form1::drawPlace(int place)
         label->setAccessibleName(name);
 }
 
-// Clicks and keys given while the computer plays are thrown away, not queued: they must not
-// start anything after the turn nor answer the outcome box before the player has seen it.
-void Form1::discardPendingInput()
-{
-    m_discardingInput = true;
-    qApp->installEventFilter(this);
-    QCoreApplication::processEvents();
-    qApp->removeEventFilter(this);
-    m_discardingInput = false;
-}
-
-// Return and the keypad's Enter press the focused button as the space bar does: down with the
-// key, clicked when it is let go, repeats ignored.
-bool Form1::pressedByEnter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
-                    key->isAutoRepeat());
-    QCoreApplication::sendEvent(watched, &space);
-    return true;
-}
-
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose)
         firstExposed();
-    if (m_discardingInput &&
-        (dynamic_cast<QInputEvent *>(event) || event->type() == QEvent::Shortcut))
-        return true;
-    if (std::find(std::begin(m_command), std::end(m_command), watched) != std::end(m_command) &&
-        pressedByEnter(watched, event))
-        return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "inputpolicy.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -96,8 +98,8 @@ Form1::Form1()
         makeButton({456, 304, 121, 41}, QStringLiteral("&Voir carte suivante"), false);
     m_command[Command2] = makeButton({16, 360, 121, 41}, QStringLiteral("&Nouvelle donne"), true);
     m_command[Command3] = makeButton({456, 368, 121, 41}, QStringLiteral("&Terminé"), false);
-    for (QPushButton *button : m_command)
-        button->installEventFilter(this);
+    m_input =
+        new InputPolicy(*this, {m_command[Command1], m_command[Command2], m_command[Command3]});
     setTabOrder(m_command[Command1], m_command[Command2]);
     setTabOrder(m_command[Command2], m_command[Command3]);
     connect(m_command[Command1], &QPushButton::clicked, this, handler(&Form1::Command1_Click));
@@ -182,12 +184,14 @@ void Form1::buildBoxIcon()
         .pixmap(QSize(size, size), devicePixelRatio());
 }
 
-// Closing the window ends the program, at once or, during the computer's turn, when the
-// pause in progress ends. A close while a box is up never comes here: the box blocks it.
+// Closing the window ends the program: at once, with the box it shows put away unanswered,
+// or, during the computer's turn, when the pause in progress ends.
 void Form1::closeEvent(QCloseEvent *event)
 {
     if (m_handling)
         m_closeRequested = true;
+    if (m_openBox)
+        m_openBox->reject();
     QMainWindow::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +12,11 @@
 #include <functional>
 #include <random>
 
+class InputPolicy;
 class QAction;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 
 // The one window of the game. It owns the table state and every procedure: the rules are
@@ -112,9 +115,7 @@ private:
     bool describeButtons();
     QStringList faceUpNames(const QString &side) const;
     QString settlementOnTable() const;
-    bool pressedByEnter(QObject *watched, QEvent *event);
     void drawPlace(int place);
-    void discardPendingInput();
     void waitTakingNoInput(std::chrono::milliseconds time);
     void firstExposed();
     void buildBoxIcon();
@@ -140,8 +141,10 @@ private:
 
     // Drawn from at every deal; re-seeded from the clock each time.
     std::mt19937 m_generator;
-    // Set while pending input is being thrown away, so the filter eats it.
-    bool m_discardingInput = false;
+    // What input the window takes, and when.
+    InputPolicy *m_input = nullptr;
+    // The box waiting for its answer, if any.
+    QPointer<QMessageBox> m_openBox;
     // Set when news is told, until a wait has let a screen reader say it.
     bool m_newsTold = false;
     // Set while an event handler runs.

@@ -1,162 +1,59 @@
 #include "form1.h"
+#include "inputpolicy.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFontMetrics>
-#include <QHash>
-#include <QKeyEvent>
+#include <QEventLoop>
 #include <QLabel>
-#include <QLayout>
 #include <QMessageBox>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QSet>
-#include <QWindow>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace
 {
 
-// While it lives, the box answers only what the player does after it came up: the repeats of
-// a key held from before it, that key's release and the release of a mouse button pressed
-// before it are thrown away. A key counts as fresh only once it has been let go and pressed
-// again; X repeats a held key as a release and a press at the same instant, which Qt does not
-// always see as a repeat. Once pressed afresh, every later release of that key is one: a
-// screen reader's key listener has Qt deliver each key event a second time, after this filter
-// has seen the first.
-class FreshInputOnly : public QObject
+// A box is drawn inside the window, over the band below the card rows: the cards that decided
+// the deal stay in view, on every desktop, and no window manager or compositor decides where
+// it goes. Its frame keeps it centred across the band as the box inside sizes itself, and,
+// as a sub-window, keeps the keyboard focus among its own buttons. It draws the style's frame
+// itself: as a QFrame it would tell a screen reader it is a window of its own.
+class BoxFrame : public QWidget
 {
 public:
-    explicit FreshInputOnly(const QWidget &box) : m_box(box) { qApp->installEventFilter(this); }
+    BoxFrame(QWidget &client, const QRect &band) : QWidget(&client, Qt::SubWindow), m_band(band)
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Window);
+    }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        const bool toBox = watched == m_box.windowHandle();
-        switch (event->type()) {
-        case QEvent::ShortcutOverride: {
-            // Taken over, an access key's repeat fires nothing and comes back as a key press.
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (!repeated(*key))
-                return false;
-            key->accept();
-            return true;
-        }
-        case QEvent::KeyPress: {
-            const auto *key = static_cast<const QKeyEvent *>(event);
-            if (!toBox)
-                return false;
-            if (repeated(*key))
-                return true;
-            m_keysDown.insert(key->key());
-            return false;
-        }
-        case QEvent::KeyRelease: {
-            const auto *key = static_cast<const QKeyEvent *>(event);
-            if (!toBox)
-                return false;
-            if (key->isAutoRepeat())
-                return true;
-            m_lastRelease.insert(key->key(), key->timestamp());
-            return !m_keysDown.contains(key->key());
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (toBox)
-                m_buttonsDown |= static_cast<const QMouseEvent *>(event)->button();
-            return false;
-        case QEvent::MouseButtonRelease: {
-            const Qt::MouseButton button = static_cast<const QMouseEvent *>(event)->button();
-            if (!toBox)
-                return false;
-            if (!(m_buttonsDown & button))
-                return true;
-            m_buttonsDown &= ~button;
-            return false;
-        }
-        default:
-            return false;
-        }
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+        frame.midLineWidth = 0;
+        frame.state |= QStyle::State_Raised;
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int left = m_band.center().x() - width() / 2;
+        const int top = std::max(m_band.top(), m_band.center().y() - height() / 2);
+        move(left, top);
     }
 
 private:
-    bool repeated(const QKeyEvent &key) const
-    {
-        if (key.isAutoRepeat())
-            return true;
-        const auto release = m_lastRelease.constFind(key.key());
-        return release != m_lastRelease.cend() && key.timestamp() != 0 &&
-               *release == key.timestamp();
-    }
-
-    const QWidget &m_box;
-    QSet<int> m_keysDown;
-    QHash<int, quint64> m_lastRelease; // the time of each key's last release
-    Qt::MouseButtons m_buttonsDown;
+    QRect m_band;
 };
-
-// Qt sizes a box to its prompt, which leaves window managers too little room to show the title
-// beside their buttons. The title as the desktop draws it: in its title-bar font where Qt can
-// tell (KDE says it), else the application's, in bold as most window managers draw titles;
-// beside it room for an icon and three buttons about as wide as the bar is high, and a margin.
-// Qt sizes the box from its layout, again whenever it lays it out, so the width is asked of
-// the row of buttons, which spans the box.
-void widenForTitle(QMessageBox &box)
-{
-    QFont font = QApplication::font("QTitleBar");
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int bar = 2 * metrics.height();
-    const int width = metrics.horizontalAdvance(box.windowTitle()) + 5 * bar;
-    if (auto *buttons = box.findChild<QDialogButtonBox *>(); buttons && box.layout()) {
-        const QMargins margins = box.layout()->contentsMargins();
-        buttons->setMinimumWidth(width - margins.left() - margins.right());
-    }
-}
-
-// Qt centres a box on its window, over the cards that decided the deal. This one goes centred
-// across the window under the card places, over the score line and the buttons (which serve
-// nothing while it is up), or above the places where the screen ends too soon. It is placed
-// before it is shown, at the size Qt will give it, so it never jumps; the window's frame
-// stands for the box's, as the same window manager draws both.
-void placeBox(QMessageBox &box, const Form1 &form)
-{
-    QLayout *layout = box.layout();
-    if (!layout || !form.screen())
-        return;
-    box.ensurePolished();
-    layout->activate();
-    const int width = layout->totalMinimumSize().width();
-    const QSize size(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                        : layout->totalMinimumSize().height());
-
-    QRect cards;
-    for (int place = 1; place <= 10; ++place) {
-        const QLabel *label = form.placeWidget(place);
-        cards |= QRect(label->mapToGlobal(QPoint()), label->size());
-    }
-    const QRect screen = form.screen()->availableGeometry();
-    const QRect windowFrame = form.frameGeometry();
-    const QRect client = form.geometry();
-    const QMargins frame(client.left() - windowFrame.left(), client.top() - windowFrame.top(),
-                         windowFrame.right() - client.right(),
-                         windowFrame.bottom() - client.bottom());
-    const QSize framed = size.grownBy(frame);
-    constexpr int gap = 4;
-    const int left = std::clamp(windowFrame.center().x() - framed.width() / 2, screen.left(),
-                                screen.right() + 1 - framed.width());
-    const int lowerMiddle = (cards.bottom() + windowFrame.bottom()) / 2;
-    int top = std::max(cards.bottom() + 1 + gap, lowerMiddle - framed.height() / 2);
-    if (top + framed.height() > screen.bottom() + 1) {
-        top = cards.top() - gap - framed.height();
-        if (top < screen.top())
-            top = screen.bottom() + 1 - framed.height();
-    }
-    box.setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), size));
-}
 
 } // namespace
 
@@ -171,58 +68,85 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     if (m_closeRequested)
         return 1;
 
-    QMessageBox box(this);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    // A platform's own box would escape the placement and the input filter below.
-    box.setOption(QMessageBox::Option::DontUseNativeDialog);
-#endif
-    box.setWindowTitle(title);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(prompt);
-    switch (style & 0x70) {
-    case 16:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case 32:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case 48:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case 64:
-        box.setIcon(QMessageBox::Information);
-        break;
-    }
-
-    QPushButton *yes = nullptr;
-    QPushButton *no = nullptr;
-    QPushButton *ok = nullptr;
-    if ((style & 0x0F) == YesNo) {
-        yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-        no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-        box.setDefaultButton((style & 0x300) == SecondDefault ? no : yes);
-        box.setEscapeButton(no);
-    } else {
-        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        ok->setAccessibleDescription(settlementOnTable());
-    }
-
     // A screen reader takes the box's coming up before any news still waiting with it: the
-    // card that ended the deal is let through first.
+    // card that ended the deal is let through first. The box is made
+    // afterwards: it takes the focus as it is made.
     if (m_newsTold && QAccessible::isActive())
         waitTakingNoInput(std::chrono::milliseconds(200));
     if (m_closeRequested)
         return 1;
 
-    widenForTitle(box);
-    placeBox(box, *this);
-    FreshInputOnly freshInputOnly(box);
-    box.exec();
-    if (box.clickedButton() == yes && yes)
+    // The band between the card rows and the bottom of the client area.
+    QRect cards;
+    for (int place = 1; place <= 10; ++place)
+        cards |= placeWidget(place)->geometry();
+    QWidget *client = centralWidget();
+    const QRect band(0, cards.bottom() + 1, client->width(), client->height() - cards.bottom() - 1);
+
+    BoxFrame frame(*client, band);
+    auto *layout = new QVBoxLayout(&frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(6, 4, 6, 0);
+    layout->setSpacing(0);
+    // The title a window manager would draw, as the box's heading.
+    auto *heading = new QLabel(title, &frame);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(heading);
+
+    auto *box = new QMessageBox(&frame);
+    box->setWindowFlags(Qt::Widget);
+    box->setWindowTitle(title);
+    // A box that is no window has no title of its own for a screen reader.
+    box->setAccessibleName(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(prompt);
+    switch (style & 0x70) {
+    case 16:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case 32:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case 48:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case 64:
+        box->setIcon(QMessageBox::Information);
+        break;
+    }
+    layout->addWidget(box);
+
+    QPushButton *yes = nullptr;
+    QPushButton *no = nullptr;
+    QPushButton *ok = nullptr;
+    if ((style & 0x0F) == YesNo) {
+        yes = box->addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        no = box->addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        box->setDefaultButton((style & 0x300) == SecondDefault ? no : yes);
+        box->setEscapeButton(no);
+    } else {
+        ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+        ok->setAccessibleDescription(settlementOnTable());
+    }
+
+    InputPolicy::BoxOnly boxOnly(*m_input, frame);
+    QEventLoop answered;
+    connect(box, &QDialog::finished, &answered, &QEventLoop::quit);
+    m_openBox = box;
+    frame.show();
+    frame.raise();
+    box->show();
+    box->defaultButton()->setFocus(Qt::OtherFocusReason);
+    answered.exec(QEventLoop::DialogExec);
+    m_openBox = nullptr;
+    if (box->clickedButton() == yes && yes)
         return 6;
-    if (box.clickedButton() == no && no)
+    if (box->clickedButton() == no && no)
         return 7;
     return 1;
 }

@@ -167,32 +167,61 @@ class Game:
             raise Timeout(f"{error}; last seen {last[0]}") from None
 
     def windows(self):
-        """Titles of the game's open top-level windows, read from the X server."""
-        return sorted(self.desktop.top_windows(self.process.pid).values())
+        """Titles of the game's open top-level windows, read from the X server, and of the
+        boxes drawn inside its window, where the game answers."""
+        titles = list(self.desktop.top_windows(self.process.pid).values())
+        if self.process.poll() is None:
+            try:
+                titles += [alert.name for alert in self._box_alerts() or []]
+            except AssertionError:  # it ended meanwhile
+                pass
+        return sorted(titles)
+
+    def _box_alerts(self):
+        """The showing boxes drawn in the window: alerts in a frame of the client area. None
+        while the game answers no query."""
+        roles = self.pyatspi
+        try:
+            found = []
+            for child in self.client:
+                if child is None or child.childCount == 0:
+                    continue
+                found += [c for c in child if c is not None and c.getRole() == roles.ROLE_ALERT
+                          and self._states(c).contains(roles.STATE_SHOWING)]
+            return found
+        except Exception:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            return None
 
     def box_title(self):
-        titles = [t for t in self.windows() if t != TITLE]
-        return titles[0] if titles else None
+        """The title of the box up in the window, or None."""
+        alerts = self._box_alerts()
+        return alerts[0].name if alerts else None
 
     def wait_box(self, timeout=15):
         """Waits for a message box and reads it."""
-        title = poll(self.box_title, timeout, "a message box")
-        return poll(lambda: self._read_box(title), 10, f"the box {title!r} to answer")
+        found = poll(self.box_title, timeout, "a message box")
+        return poll(lambda: self._read_box(found), 10, f"the box {found!r} to answer")
 
     def _read_box(self, title):
+        """The box once it takes the keys: the window active and one of the box's buttons
+        focused."""
+        roles = self.pyatspi
         try:
-            for child in self.app:
-                # Only once it is active does the box get the keys a person types.
-                if child.name == title and child.getRole() in (
-                        self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG) and \
-                        self._states(child).contains(self.pyatspi.STATE_ACTIVE):
-                    prompt = next(c.name for c in child if c.getRole() == self.pyatspi.ROLE_LABEL
-                                  and c.name)
-                    buttons = {}
-                    for b in self._descendants(child, self.pyatspi.ROLE_PUSH_BUTTON):
-                        x, y, w, h = self.extents(b)
-                        buttons[b.name] = (x + w // 2, y + h // 2)
-                    return Box(title, prompt, buttons)
+            for alert in self._box_alerts() or []:
+                if alert.name != title:
+                    continue
+                buttons = list(self._descendants(alert, roles.ROLE_PUSH_BUTTON))
+                if not self._active() or not any(
+                        self._states(b).contains(roles.STATE_FOCUSED) for b in buttons):
+                    return None
+                prompt = next(c.name for c in alert if c.getRole() == roles.ROLE_LABEL and c.name)
+                centres = {}
+                for b in buttons:
+                    x, y, w, h = self.extents(b)
+                    centres[b.name] = (x + w // 2, y + h // 2)
+                return Box(title, prompt, centres)
         except Exception:
             return None
         return None
@@ -205,7 +234,7 @@ class Game:
 
     def wait_no_box(self, timeout=10):
         """Waits until the box has closed and the window has the keyboard again."""
-        poll(lambda: self.box_title() is None, timeout, "the message box to close")
+        poll(lambda: self._box_alerts() == [], timeout, "the message box to close")
         poll(self._active_now, timeout, "the game's window to be active again")
 
     def _active_now(self):

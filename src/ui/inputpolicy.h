@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <utility>
+
+class QAbstractButton;
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+// What input the window takes, and when: the one event filter the window installs, on the
+// application, so that it sees every key and click before any widget does.
+//
+// - A key held down gives one press and one release. Its repeats are known by what the window
+//   system delivers, not only by Qt's flag: under load Qt may not pair X's release and press
+//   of a repeat, which then come at one time stamp, or come as a second press with no
+//   release between.
+// - Return and the keypad's Enter press the focused button of the window, as the space bar
+//   does: down with the key, clicked when it is let go.
+// - A screen reader's key listener has Qt deliver each key event again, as a copy with no time
+//   stamp, once the reader has seen it. The menu bar has by then already acted on the Alt key
+//   itself, so the copies of Alt go no further.
+// - While the computer plays, input is thrown away (Discarding); while a box is up, only the
+//   box takes input, and only what the player does after it came up (BoxOnly).
+class InputPolicy : public QObject
+{
+public:
+    InputPolicy(QWidget &window, const QList<QPushButton *> &buttons);
+
+    // While one lives, the window's input is thrown away, not queued.
+    class Discarding
+    {
+    public:
+        explicit Discarding(InputPolicy &policy);
+        ~Discarding();
+        Discarding(const Discarding &) = delete;
+        Discarding &operator=(const Discarding &) = delete;
+
+    private:
+        InputPolicy &m_policy;
+    };
+
+    // While one lives, the box alone takes the window's input: clicks and keys given to the
+    // rest of the window go nowhere and its access keys are off. The box answers only what is
+    // done after it came up: the release of a key or a mouse button pressed before it is
+    // thrown away.
+    class BoxOnly
+    {
+    public:
+        BoxOnly(InputPolicy &policy, QWidget &box);
+        ~BoxOnly();
+        BoxOnly(const BoxOnly &) = delete;
+        BoxOnly &operator=(const BoxOnly &) = delete;
+
+    private:
+        InputPolicy &m_policy;
+        QWidget *m_previous;
+        QList<std::pair<QPointer<QAbstractButton>, QKeySequence>> m_accessKeys;
+    };
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool filterKey(QObject *watched, QKeyEvent &key);
+    bool filterForBox(QObject *watched, QEvent *event);
+    bool repeated(const QKeyEvent &key) const;
+    bool pressedByEnter(QObject *watched, const QKeyEvent &key);
+
+    QWidget &m_window;
+    QList<QPushButton *> m_buttons;
+    int m_discarding = 0;
+    QWidget *m_box = nullptr;
+    // Keys down, as last pressed afresh, with the time of that press; each key's last release,
+    // with how long it was held before it.
+    struct Release {
+        quint64 time = 0;
+        quint64 heldFor = 0;
+    };
+    QHash<int, quint64> m_down;
+    QHash<int, Release> m_lastRelease;
+    // The last press or release judged, and how.
+    struct Judged {
+        int key = 0;
+        quint64 time = 0;
+        bool release = false;
+        bool repeat = false;
+        bool stray = false;
+    } m_judged;
+    // What was pressed while the box is up: only those releases answer it.
+    QSet<int> m_boxKeys;
+    Qt::MouseButtons m_boxButtons;
+};
