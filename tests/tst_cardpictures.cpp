@@ -49,7 +49,8 @@ QList<int> courtIds()
 // the row above the middle.
 const QRect panel(QPoint(13, 8), QPoint(57, 87));
 const QRect upperFigure(QPoint(14, 9), QPoint(56, 47));
-const QRect panelPip(15, 10, 11, 10);
+// The box of the largest pip, 11 by 12, over the panel's top left corner.
+const QRect panelPip(15, 10, 11, 12);
 
 QByteArray resourceBytes(int id)
 {
@@ -117,6 +118,64 @@ QByteArray bmpFile(const QByteArray &dib)
     return file + dib;
 }
 
+// The shapes drawn in a box of the picture: the ground is the white reached from the box's top
+// edge and sides without crossing a line, and what is left, outlines and what they enclose,
+// falls into shapes of pixels touching by a side or a corner, as the drawings' diagonal strokes
+// do. Each shape is given by its bounds.
+QList<QRect> shapesIn(const QImage &picture, const QRect &box)
+{
+    QSet<QPoint> ground;
+    QList<QPoint> pending;
+    const auto reach = [&](QPoint p) {
+        if (box.contains(p) && picture.pixel(p) == white && !ground.contains(p)) {
+            ground.insert(p);
+            pending << p;
+        }
+    };
+    for (int x = box.left(); x <= box.right(); ++x)
+        reach(QPoint(x, box.top()));
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        reach(QPoint(box.left(), y));
+        reach(QPoint(box.right(), y));
+    }
+    while (!pending.isEmpty()) {
+        const QPoint p = pending.takeLast();
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+            reach(p + step);
+    }
+    QList<QRect> shapes;
+    QSet<QPoint> placed;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (ground.contains(QPoint(x, y)) || placed.contains(QPoint(x, y)))
+                continue;
+            QList<QPoint> shape{QPoint(x, y)};
+            QRect bounds(shape.first(), shape.first());
+            placed.insert(QPoint(x, y));
+            for (qsizetype n = 0; n < shape.size(); ++n)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint q = shape[n] + QPoint(dx, dy);
+                        if (box.contains(q) && !ground.contains(q) && !placed.contains(q)) {
+                            placed.insert(q);
+                            shape << q;
+                            bounds |= QRect(q, q);
+                        }
+                    }
+            shapes << bounds;
+        }
+    return shapes;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("(%1, %2)-(%3, %4)")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.right())
+        .arg(r.bottom());
+}
+
 } // namespace
 
 class TestCardPictures : public QObject
@@ -138,6 +197,12 @@ private slots:
     void picturesDiffer();
     void courtsAreTwoHeaded_data() { addIdRows(courtIds()); }
     void courtsAreTwoHeaded();
+    void courtFiguresAreWhole_data() { addIdRows(courtIds()); }
+    void courtFiguresAreWhole();
+    void courtFiguresClearTheFrame_data() { addIdRows(courtIds()); }
+    void courtFiguresClearTheFrame();
+    void diamondsAreTwoHeaded_data();
+    void diamondsAreTwoHeaded();
     void courtsHaveFiguresOfTheirOwn_data();
     void courtsHaveFiguresOfTheirOwn();
     void names_data();
@@ -289,6 +354,80 @@ void TestCardPictures::courtsAreTwoHeaded()
                                      .arg(turned.x())
                                      .arg(turned.y())));
         }
+}
+
+// The upper half holds two shapes: the suit's pip standing apart in its corner, and the figure
+// in one piece, head, headgear, what it holds and the body down to the middle line. A head
+// drawn apart from its body, or a hat brim run into the pip, makes three shapes or one.
+void TestCardPictures::courtFiguresAreWhole()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    const QList<QRect> shapes = shapesIn(picture, upperFigure);
+    QStringList found;
+    int pips = 0;
+    for (const QRect &bounds : shapes) {
+        found << describe(bounds);
+        if (panelPip.contains(bounds))
+            ++pips;
+    }
+    QVERIFY2(shapes.size() == 2 && pips == 1, qPrintable(found.join(QStringLiteral(", "))));
+}
+
+// Inside the frame the figure meets it only with the line between the halves and, at the top
+// and bottom, the tip of one upright staff, a run of three pixels at most; heads, hats, crowns,
+// plumes, blades and the pips stay a pixel clear of it.
+void TestCardPictures::courtFiguresClearTheFrame()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    const QRect inside = panel.adjusted(1, 1, -1, -1);
+    for (const int y : {inside.top(), inside.bottom()}) {
+        QList<QPair<int, int>> runs;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (picture.pixel(x, y) == white)
+                continue;
+            if (!runs.isEmpty() && runs.last().second == x - 1)
+                runs.last().second = x;
+            else
+                runs << qMakePair(x, x);
+        }
+        QStringList found;
+        for (const auto &[left, right] : runs)
+            found << QStringLiteral("%1-%2").arg(left).arg(right);
+        QVERIFY2(runs.size() <= 1 && (runs.isEmpty() || runs[0].second - runs[0].first < 3),
+                 qPrintable(QStringLiteral("row %1 meets the frame at x %2")
+                                .arg(y)
+                                .arg(found.join(QStringLiteral(", ")))));
+    }
+    const int middle = panel.center().y();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        if (y == middle || y == middle + 1)
+            continue;
+        for (const int x : {inside.left(), inside.right()})
+            QVERIFY2(picture.pixel(x, y) == white,
+                     qPrintable(QStringLiteral("(%1, %2) meets the frame").arg(x).arg(y)));
+    }
+}
+
+void TestCardPictures::diamondsAreTwoHeaded_data()
+{
+    // The seven's odd pip stands in the upper half alone, as on a real deck.
+    addIdRows({101, 102, 103, 104, 105, 106, 108, 109, 110});
+}
+
+// A diamond is the same turned, so the ace and the pip cards of diamonds read the same both
+// ways up: a diamond of an odd number of rows cannot be centred so on the card's even height.
+void TestCardPictures::diamondsAreTwoHeaded()
+{
+    QFETCH(int, id);
+    const QImage picture = Form1::LoadPicture(id);
+    int turnedApart = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(70 - x, 95 - y))
+                ++turnedApart;
+    QCOMPARE(turnedApart, 0);
 }
 
 void TestCardPictures::courtsHaveFiguresOfTheirOwn_data()
