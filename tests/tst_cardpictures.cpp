@@ -210,6 +210,8 @@ private slots:
     void sameSourcesSameBytes();
     void unknownIdGivesNull_data();
     void unknownIdGivesNull();
+    void piecesOfPieces_data();
+    void piecesOfPieces();
 };
 
 void TestCardPictures::storage()
@@ -514,6 +516,62 @@ void TestCardPictures::unknownIdGivesNull()
         QtWarningMsg,
         qPrintable(QStringLiteral("LoadPicture: no card picture has the id %1").arg(id)));
     QVERIFY(Form1::LoadPicture(id).isNull());
+}
+
+// The card sources with one line added after the hand's drawing: a piece the hand places in
+// turn. Followed, it changes every court (each has hands) and nothing else; one that comes back
+// to the hand is refused.
+void TestCardPictures::piecesOfPieces_data()
+{
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a piece of the hand") << QByteArray("+ court.dot 1 1\n") << QString();
+    QTest::newRow("the hand in itself")
+        << QByteArray("+ court.hand 1 1\n") << QStringLiteral("court.hand places court.hand");
+    QTest::newRow("the hand in its piece")
+        << QByteArray("+ court.dot 1 1\n\n= court.dot\nR\n+ court.hand 0 0\n")
+        << QStringLiteral("court.hand places court.dot places court.hand");
+}
+
+void TestCardPictures::piecesOfPieces()
+{
+    QFETCH(QByteArray, added);
+    QFETCH(QString, refusal);
+    QTemporaryDir sources;
+    QTemporaryDir pictures;
+    const QDir stock(QStringLiteral(CARD_SOURCES));
+    for (const QString &name : stock.entryList({QStringLiteral("*.txt")})) {
+        QFile in(stock.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        if (name == QLatin1String("courts.txt")) {
+            const QByteArray hand = "= court.hand\n.KKK.\nKWWWK\nKWWWK\n.KKK.\n";
+            QVERIFY(text.contains(hand));
+            text.replace(hand, hand + added);
+            if (!added.contains("= court.dot"))
+                text += "\n= court.dot\nR\n";
+        }
+        QFile out(QDir(sources.path()).filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(text), text.size());
+    }
+
+    QProcess tool;
+    tool.start(QStringLiteral(CARDART), {sources.path(), pictures.path()});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    if (!refusal.isEmpty()) {
+        QVERIFY2(tool.exitCode() != 0, "a piece coming back to the hand was not refused");
+        QVERIFY2(errors.contains(refusal), qPrintable(errors));
+        return;
+    }
+    QCOMPARE(tool.exitCode(), 0);
+    const QList<int> courts = courtIds();
+    for (int id : allIds()) {
+        QFile file(QDir(pictures.path()).filePath(QStringLiteral("%1.dib").arg(id)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll() != resourceBytes(id), courts.contains(id));
+    }
 }
 
 QTEST_MAIN(TestCardPictures)

@@ -26,29 +26,49 @@ static QByteArray renamedFont(const QString &path, const QString &family)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray font = file.readAll();
-    const auto u16 = [&font](qsizetype at) {
-        return qFromBigEndian<quint16>(font.constData() + at);
+    // Every offset and length comes from the file: one reaching past its end makes the file
+    // unusable, and nothing is read beyond the buffer.
+    bool inside = true;
+    const auto fits = [&font, &inside](qsizetype at, qsizetype size) {
+        inside = inside && at >= 0 && size >= 0 && size <= font.size() && at <= font.size() - size;
+        return inside;
     };
-    const auto u32 = [&font](qsizetype at) {
-        return qFromBigEndian<quint32>(font.constData() + at);
+    const auto u16 = [&font, &fits](qsizetype at) -> quint16 {
+        return fits(at, 2) ? qFromBigEndian<quint16>(font.constData() + at) : 0;
+    };
+    const auto u32 = [&font, &fits](qsizetype at) -> quint32 {
+        return fits(at, 4) ? qFromBigEndian<quint32>(font.constData() + at) : 0;
+    };
+    const auto unusable = [&path]() {
+        qWarning("%s: an offset or a length past the end of the file", qPrintable(path));
+        return QByteArray();
     };
     qsizetype record = -1;
-    for (int n = 0; n < u16(4); ++n)
+    const int tables = u16(4);
+    for (int n = 0; n < tables && fits(12 + 16 * n, 16); ++n)
         if (font.mid(12 + 16 * n, 4) == "name")
             record = 12 + 16 * n;
-    if (record < 0 || u16(u32(record + 8)) != 0)
+    if (!inside)
+        return unusable();
+    if (record < 0)
         return {};
     const qsizetype table = u32(record + 8);
+    if (u16(table) != 0)
+        return inside ? QByteArray() : unusable();
     const int count = u16(table + 2);
     const qsizetype strings = table + u16(table + 4);
 
     QByteArray records;
     QByteArray texts;
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n < count && inside; ++n) {
         const qsizetype at = table + 6 + 12 * n;
         const int platform = u16(at);
         const int id = u16(at + 6);
-        QByteArray text = font.mid(strings + u16(at + 10), u16(at + 8));
+        const qsizetype length = u16(at + 8);
+        const qsizetype offset = strings + u16(at + 10);
+        if (!fits(offset, length))
+            break;
+        QByteArray text = font.mid(offset, length);
         if (id == 1 || id == 16) {
             text = platform == 1 ? family.toLatin1() : QByteArray();
             if (platform != 1)
@@ -62,6 +82,8 @@ static QByteArray renamedFont(const QString &path, const QString &family)
         records += entry;
         texts += text;
     }
+    if (!inside)
+        return unusable();
     QByteArray name(6, '\0');
     qToBigEndian<quint16>(quint16(count), name.data() + 2);
     qToBigEndian<quint16>(quint16(6 + records.size()), name.data() + 4);

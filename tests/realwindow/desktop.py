@@ -8,6 +8,7 @@ screenshots, AT-SPI for the texts, names and states a screen reader would read.
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -25,26 +26,44 @@ class Timeout(AssertionError):
 
 
 def poll(predicate, timeout, what, interval=0.02):
-    """Calls predicate until it returns something true, at most timeout seconds."""
-    deadline = time.monotonic() + timeout
+    """Calls predicate until it returns something true, at most timeout seconds (and the time
+    of the last call: each AT-SPI or D-Bus query has a limit of its own)."""
+    start = time.monotonic()
+    deadline = start + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Timeout(f"gave up after {timeout} s waiting for {what}")
+            raise Timeout(f"gave up after {time.monotonic() - start:.1f} s (limit {timeout} s) "
+                          f"waiting for {what}")
         time.sleep(interval)
 
 
-def _read_line(fd):
+def _read_line(fd, what, timeout=10):
+    """The first line written on a pipe by a process starting up, at most timeout seconds."""
+    deadline = time.monotonic() + timeout
     data = b""
-    while not data.endswith(b"\n"):
-        chunk = os.read(fd, 256)
-        if not chunk:
-            break
-        data += chunk
-    os.close(fd)
+    try:
+        while not data.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise Timeout(f"gave up after {timeout} s waiting for {what}")
+            chunk = os.read(fd, 256)
+            if not chunk:
+                break
+            data += chunk
+    finally:
+        os.close(fd)
     return data.decode().strip()
+
+
+def _group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+    except ProcessLookupError:
+        return False
+    return True
 
 
 class Desktop:
@@ -68,6 +87,10 @@ class Desktop:
             raise
 
     def _spawn(self, argv, **kwargs):
+        # Not the test's own output: CTest waits until every holder of it has closed it, and a
+        # service the buses start outlives the test if its group escapes the stop.
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
         process = subprocess.Popen(argv, env=self.env, start_new_session=True,
                                    stdin=subprocess.DEVNULL, **kwargs)
         self.processes.append(process)
@@ -82,7 +105,7 @@ class Desktop:
                      "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
                     pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
-        display = _read_line(read_end)
+        display = _read_line(read_end, "Xvfb to tell its display")
         if not display:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + display
@@ -107,33 +130,50 @@ class Desktop:
                      f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
                     pass_fds=[write_end])
         os.close(write_end)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read_end)
+        address = _read_line(read_end, "the session bus to tell its address")
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _start_accessibility_bus(self):
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                     stderr=subprocess.DEVNULL)
 
     def _a11y_bus_up(self):
-        reply = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-             "string:org.a11y.Bus"], env=self.env, capture_output=True, text=True)
+        try:
+            reply = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
+                 "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                timeout=5)
+        except subprocess.TimeoutExpired:
+            return False
         return "true" in reply.stdout
 
     def stop(self):
+        """Ends every process group, even one whose first process has gone: the services a
+        bus starts stay in its group. Raises, once all is done, naming what would not end."""
+        stuck = []
         for process in reversed(self.processes):
-            if process.poll() is None:
+            for sig in (signal.SIGTERM, signal.SIGKILL):
                 try:
-                    os.killpg(process.pid, signal.SIGTERM)
+                    os.killpg(process.pid, sig)
                 except ProcessLookupError:
-                    pass
+                    break
                 try:
                     process.wait(5)
                 except subprocess.TimeoutExpired:
-                    os.killpg(process.pid, signal.SIGKILL)
-                    process.wait(5)
+                    continue
+                if not _group_alive(process.pid):
+                    break
+                time.sleep(0.1)
+            if process.poll() is None:
+                stuck.append(" ".join(process.args))
         self.processes.clear()
         shutil.rmtree(self.runtime, ignore_errors=True)
+        if stuck:
+            raise RuntimeError(f"still running after SIGKILL: {stuck}")
 
     # Input, as a person gives it.
     def xdotool(self, *args):

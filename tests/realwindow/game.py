@@ -74,7 +74,11 @@ class Game:
 
     def _application(self):
         desk = self.pyatspi.Registry.getDesktop(0)
-        for i in range(desk.childCount):
+        try:
+            count = desk.childCount
+        except Exception:  # the registry has not answered within the query limit
+            return None
+        for i in range(count):
             app = desk.getChildAtIndex(i)
             try:
                 if app is not None and app.get_process_id() == self.process.pid and \

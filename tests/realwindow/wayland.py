@@ -11,7 +11,7 @@ import os
 import socket
 import subprocess
 
-from desktop import SCREEN, TITLE, Desktop, poll
+from desktop import SCREEN, TITLE, Desktop, Timeout, poll
 from game import Box, Game, GameTestCase
 from referee import Referee
 
@@ -21,7 +21,12 @@ SOCKET = "tressac-wayland"
 def weston_backend():
     """The headless backend as this weston names it: a module file up to weston 10, a plain
     name from weston 11 on."""
-    usage = subprocess.run(["weston", "--help"], capture_output=True, text=True, timeout=10)
+    try:
+        usage = subprocess.run(["weston", "--help"], stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Timeout("gave up after 10 s waiting for weston --help to list its backends") \
+            from None
     if "headless-backend.so" in usage.stdout + usage.stderr:
         return "headless-backend.so"
     return "headless"
@@ -37,7 +42,10 @@ class WaylandDesktop(Desktop):
              f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", "--idle-time=0",
              f"--log={self.weston_log}"],
             stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-        poll(self._compositor_up, 10, "weston to listen on its socket")
+        try:
+            poll(self._compositor_up, 10, "weston to listen on its socket")
+        except Timeout as error:
+            raise Timeout(f"{error}; weston's log:\n{self.compositor_log()}") from None
         self._start_session_bus()
         self._start_accessibility_bus()
         # pyatspi finds the accessibility bus through the session bus here: no X display to
@@ -88,7 +96,18 @@ class WaylandGame(Game):
         desktop.processes.append(self.process)
         self.app = poll(self._application, 15, "the game on the accessibility bus")
         self.window = None
-        self._find_controls()
+        # Controls not yet at their places (a window still being laid out) are looked for
+        # again, within a limit.
+        poll(self._controls_found, 15, "the game's controls at their places in the window")
+
+    def _controls_found(self):
+        try:
+            self._find_controls()
+        except Exception:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            return False
+        return True
 
     def platform_libraries(self):
         """The Qt platform plugins the running game has loaded."""

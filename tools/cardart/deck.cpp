@@ -1,7 +1,9 @@
 #include "deck.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -131,12 +133,22 @@ void drawCentred(Canvas &card, const PixelMap &map, std::uint8_t ink)
     card.stamp(map, (CardWidth - map.width) / 2, (CardHeight - map.height) / 2, ink);
 }
 
-// The drawing with the pieces it places laid over it, each cut at the drawing's edges.
-PixelMap withPieces(const PixelMap &map, const PixelMaps &maps)
+// The drawing with the pieces it places laid over it, each cut at the drawing's edges; a piece
+// first gets its own pieces. Drawing names the drawings being laid, so that a piece that comes
+// back to one of them is refused instead of followed for ever.
+PixelMap withPieces(const std::string &name, const PixelMaps &maps,
+                    std::vector<std::string> &drawing)
 {
-    PixelMap whole = map;
-    for (const PixelMap::Placement &placement : map.placements) {
-        const PixelMap &piece = pixelMap(maps, placement.piece);
+    if (std::find(drawing.begin(), drawing.end(), name) != drawing.end()) {
+        std::string chain;
+        for (const std::string &outer : drawing)
+            chain += outer + " places ";
+        throw std::runtime_error(chain + name + ", which places itself again");
+    }
+    drawing.push_back(name);
+    PixelMap whole = pixelMap(maps, name);
+    for (const PixelMap::Placement &placement : whole.placements) {
+        const PixelMap piece = withPieces(placement.piece, maps, drawing);
         for (int j = 0; j < piece.height; ++j)
             for (int i = 0; i < piece.width; ++i) {
                 const int x = placement.x + i;
@@ -146,6 +158,7 @@ PixelMap withPieces(const PixelMap &map, const PixelMaps &maps)
                     whole.pixels[std::size_t(y * whole.width + x)] = piece.at(i, j);
             }
     }
+    drawing.pop_back();
     return whole;
 }
 
@@ -155,7 +168,8 @@ void drawCourt(Canvas &card, int suit, int rank, const PixelMaps &maps, std::uin
 {
     outlineBox(card, panelLeft, panelTop, panelRight, panelBottom, Black);
     const std::string name = std::string("court.") + rankNames[rank] + '.' + suitNames[suit];
-    const PixelMap figure = withPieces(pixelMap(maps, name), maps);
+    std::vector<std::string> drawing;
+    const PixelMap figure = withPieces(name, maps, drawing);
     if (figure.width != panelRight - panelLeft - 1 ||
         figure.height != (panelBottom - panelTop - 1) / 2)
         throw std::runtime_error(name + " is not the upper half of the panel inside its frame");
