@@ -3,28 +3,81 @@ module, with what it says read from its debug log.
 
 Orca writes its log with ordinary buffering, so a file would hold the last utterances back
 until the buffer fills; given a terminal it writes line by line, so its log goes to a pseudo
-terminal that a thread drains. Orca refuses to start while another process named orca runs
-for the same user, so one lock keeps this machine's screen-reader tests from overlapping.
+terminal that a thread drains.
+
+Orca refuses to start while another process named orca runs for the same user anywhere it can
+see (`pgrep -u <uid> -x orca`): another test run, a developer's own desktop. So the test script
+starts itself again in a PID namespace of its own with its own /proc (`unshare`, a user
+namespace too when not root), and the whole desktop (X, buses, game, Orca) runs in there:
+they all see the same process ids, which Orca and the tests compare, and no outside Orca. A
+namespace hides nothing from the one it was made in, so our Orca also goes by another process
+name, which the user's Orca starting meanwhile does not take for an Orca, nor another test's
+run outside a namespace. Where no namespace can be made, an Orca of the user makes the test
+skip, naming it.
 """
 
-import fcntl
 import os
 import re
+import shutil
 import subprocess
+import sys
 import threading
 import time
 import tty
+import unittest
 
 from desktop import Timeout, poll
 
-LOCK = "/tmp/tressac-screenreader.lock"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?\s*$")
 # Orca logs each event it receives as it comes in, before it decides what to say of it.
 RECEIVED = re.compile(r"EVENT MANAGER: (\S+) for \[([^|\]]*) \| ([^\]]*)\] in \[application")
+# Orca names its process through setproctitle where it finds the module; this one, found first,
+# gives ours a name that `pgrep -x orca` does not match.
+PROCESS_NAME = "tressac-orca"
+NAMER = ("import ctypes\n\n\ndef setproctitle(title):\n"
+         f"    ctypes.CDLL(None).prctl(15, b\"{PROCESS_NAME}\", 0, 0, 0)  # PR_SET_NAME\n")
 
 
 class ScreenReaderError(AssertionError):
     pass
+
+
+# Why this script runs outside a PID namespace of its own, once it has tried to make one.
+_no_namespace = "the script asked for none"
+
+
+def in_own_namespace():
+    # --fork makes the script the first process of its namespace.
+    return os.getpid() == 1
+
+
+def _namespace_command():
+    command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        command[1:1] = ["--user", "--map-current-user"]
+    return command
+
+
+def enter_own_namespace():
+    """Starts this script again as the first process of a PID namespace of its own, if this
+    user may make one, and returns only where it may not. --kill-child ends everything in
+    there when the test is killed from outside (CTest's timeout)."""
+    global _no_namespace
+    if in_own_namespace():
+        return
+    command = _namespace_command()
+    try:
+        probe = subprocess.run(command + ["true"], capture_output=True, text=True)
+    except OSError as error:
+        _no_namespace = str(error)
+        return
+    if probe.returncode != 0:
+        _no_namespace = (probe.stderr.strip().splitlines() or [
+            f"unshare ended with status {probe.returncode}"])[-1]
+        return
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os.execvp(command[0], command + [sys.executable, *sys.orig_argv[1:]])
 
 
 def _other_orcas():
@@ -33,36 +86,46 @@ def _other_orcas():
     return found.stdout.split()
 
 
+def _orca_command():
+    """Orca's launcher run by its interpreter: run by its own name, the process would be
+    called orca until Orca renames it."""
+    path = shutil.which("orca")
+    if path is None:
+        raise ScreenReaderError("orca is not installed")
+    with open(path, "rb") as launcher:
+        first = launcher.readline()
+    return (first[2:].decode().split() if first.startswith(b"#!") else []) + [path]
+
+
+def _command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            return cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except OSError:
+        return "(ended)"
+
+
+def _skip_beside_other_orcas():
+    # The tests' Orcas go by another name: an orca is the user's own, and ours would refuse to
+    # start beside it.
+    others = _other_orcas()
+    if others:
+        named = "; ".join(f"Orca {pid} ({_command_line(pid)})" for pid in others)
+        raise unittest.SkipTest(f"{named} of this user stops the screen-reader test, "
+                                f"which has no PID namespace of its own ({_no_namespace})")
+
+
 class ScreenReader:
     def __init__(self, desktop, start_timeout=60):
         self.desktop = desktop
         self.lines = []
-        self._lock = open(LOCK, "w")
         try:
-            self._wait_for_turn(start_timeout)
+            if not in_own_namespace():
+                _skip_beside_other_orcas()
             self._start(start_timeout)
         except BaseException:
             self.stop()
             raise
-
-    def _wait_for_turn(self, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                fcntl.flock(self._lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                break
-            except BlockingIOError:
-                if time.monotonic() > deadline:
-                    raise ScreenReaderError(
-                        f"another screen-reader test held {LOCK} for {timeout} s") from None
-                time.sleep(0.2)
-        # An orca left by a crashed run, or started by someone else, would make ours refuse.
-        try:
-            poll(lambda: not _other_orcas(), timeout, "other orca processes to end")
-        except Timeout:
-            raise ScreenReaderError(
-                f"orca cannot start: other orca processes run for this user "
-                f"({' '.join(_other_orcas())})") from None
 
     def _start(self, timeout):
         runtime = self.desktop.runtime
@@ -94,11 +157,15 @@ class ScreenReader:
         threading.Thread(target=self._drain, daemon=True).start()
         prefs = os.path.join(runtime, "orca")
         os.makedirs(prefs)
-        env = dict(self.desktop.env, SPEECHD_ADDRESS=f"unix_socket:{socket}")
+        namer = os.path.join(runtime, "orca-name")
+        os.makedirs(namer)
+        with open(os.path.join(namer, "setproctitle.py"), "w") as module:
+            module.write(NAMER)
+        env = dict(self.desktop.env, SPEECHD_ADDRESS=f"unix_socket:{socket}", PYTHONPATH=namer)
         self.orca_out = open(os.path.join(runtime, "orca.out"), "w+")
         self.orca = subprocess.Popen(
-            ["orca", "--disable", "braille,braille-monitor,main-window,splash-window",
-             "--user-prefs", prefs, "--debug-file", os.ttyname(slave)],
+            _orca_command() + ["--disable", "braille,braille-monitor,main-window,splash-window",
+                               "--user-prefs", prefs, "--debug-file", os.ttyname(slave)],
             env=env, start_new_session=True, stdin=subprocess.DEVNULL,
             stdout=self.orca_out, stderr=subprocess.STDOUT)
         self.desktop.processes.append(self.orca)
@@ -193,5 +260,3 @@ class ScreenReader:
             if getattr(self, end, None) is not None:
                 os.close(getattr(self, end))
                 setattr(self, end, None)
-        # The lock goes once no orca of ours is left to stop the next run starting.
-        self._lock.close()

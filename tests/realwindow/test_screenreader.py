@@ -9,7 +9,7 @@ import re
 from cards import face_up, hand_total
 from desktop import OUTCOME_TITLES, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
-from screenreader import ScreenReader
+from screenreader import ScreenReader, enter_own_namespace
 
 # What Orca says of itself and of the keys, around the game's own texts.
 ROLE = re.compile(r"^(notification )?")
@@ -217,4 +217,6 @@ class ScreenReaderTest(GameTestCase):
 
 
 if __name__ == "__main__":
+    # The desktop, the game and Orca, all where no other Orca of the user can be seen.
+    enter_own_namespace()
     main()
