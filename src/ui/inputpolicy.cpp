@@ -13,11 +13,11 @@
 namespace
 {
 
-// A copy made by a screen reader's key listener, or an event Qt makes of its own, has no time
-// stamp; only the window system's own events tell a press from a repeat.
+// A screen reader's key listener has Qt deliver a copy of each key event it has seen, posted
+// with no time stamp; only the originals tell a press from a repeat.
 bool isCopy(const QKeyEvent &key)
 {
-    return key.timestamp() == 0;
+    return !key.spontaneous() && key.timestamp() == 0;
 }
 
 // Held, the arrows move through the menu as a person expects; nothing else repeats.
@@ -115,7 +115,7 @@ bool InputPolicy::repeated(const QKeyEvent &key) const
 bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
 {
     const bool release = key.type() == QEvent::KeyRelease;
-    if (isCopy(key) && key.key() == Qt::Key_Alt && !key.spontaneous()) {
+    if (isCopy(key) && key.key() == Qt::Key_Alt) {
         key.accept();
         return true;
     }
@@ -126,7 +126,7 @@ bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
     bool stray = false;
     if (!isCopy(key)) {
         if (m_judged.key == key.key() && m_judged.time == key.timestamp() &&
-            m_judged.release == release) {
+            m_judged.release == release && m_judged.autoRepeat == key.isAutoRepeat()) {
             repeat = m_judged.repeat;
             stray = m_judged.stray;
         } else {
@@ -144,7 +144,7 @@ bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
             } else if (!repeat) {
                 m_down.insert(key.key(), key.timestamp());
             }
-            m_judged = {key.key(), key.timestamp(), release, repeat, stray};
+            m_judged = {key.key(), key.timestamp(), release, key.isAutoRepeat(), repeat, stray};
         }
     }
 
@@ -168,6 +168,14 @@ bool InputPolicy::filterForBox(QObject *watched, QEvent *event)
         return widget != m_box && !m_box->isAncestorOf(widget);
     if (!watched->isWindowType())
         return false;
+    // A click outside the box goes nowhere, not even to move the focus: Qt gives a clicked
+    // widget the focus before any filter sees the click.
+    if (auto *mouse = dynamic_cast<const QSinglePointEvent *>(event);
+        mouse && watched == m_window.windowHandle()) {
+        const QWidget *target = m_window.childAt(mouse->position().toPoint());
+        if (target != m_box && !m_box->isAncestorOf(target))
+            return true;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
         m_boxKeys.insert(static_cast<const QKeyEvent *>(event)->key());

@@ -90,6 +90,7 @@ private:
         int key = 0;
         quint64 time = 0;
         bool release = false;
+        bool autoRepeat = false;
         bool repeat = false;
         bool stray = false;
     } m_judged;

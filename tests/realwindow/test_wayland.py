@@ -1,6 +1,7 @@
 """The game on Wayland itself: weston's headless compositor, Qt's Wayland platform and no X
 anywhere. Deals are played through AT-SPI to their outcome boxes, the game is left through
-its menu, and each box is a transient of the window, so the compositor can keep it over it."""
+its menu, and each box is drawn inside the window, below the cards, where no compositor
+places it."""
 
 import os
 import random
@@ -10,7 +11,7 @@ import subprocess
 from desktop import QUIT_TITLE
 from game import main
 from referee import score_line
-from wayland import ActionReferee, WaylandTestCase
+from wayland import ActionReferee, WaylandTestCase, check_box_place
 
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
@@ -53,21 +54,22 @@ class WaylandTest(WaylandTestCase):
 
         game.choose_item("Quitter")
         box = game.wait_box()
+        check_box_place(self, game.box_place(box.title), box.title)
         self.assertEqual((box.title, box.prompt), (QUIT_TITLE, QUIT_PROMPT))
         self.assertEqual(set(box.buttons), {"Oui", "Non"})
         game.act(box.buttons["Oui"])
         self.assertEqual(game.wait_exit(), 0)
         self.assertEqual(own_output(game.output()), "", "the game wrote on its output")
 
-    def test_boxes_are_transients_of_the_window(self):
+    def test_boxes_drawn_in_the_window(self):
         # The Qt Test of the boxes, run here on the Wayland platform: Qt falls back on no
         # other where QT_QPA_PLATFORM names one.
-        run = subprocess.run([os.environ["TRESSAC_TST_MSGBOX"], "transientOfTheWindow"],
+        run = subprocess.run([os.environ["TRESSAC_TST_MSGBOX"], "drawnInTheWindow"],
                              env=dict(self.desktop.env, QT_QPA_PLATFORM="wayland"),
                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
                              timeout=60)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertIn("PASS   : TestMsgBox::transientOfTheWindow(quit, Yes and No)", run.stdout)
+        self.assertIn("PASS   : TestMsgBox::drawnInTheWindow(quit, Yes and No)", run.stdout)
 
 
 if __name__ == "__main__":

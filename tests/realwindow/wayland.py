@@ -11,8 +11,10 @@ import os
 import socket
 import subprocess
 
+CLIENT = (604, 419)
+
 from desktop import SCREEN, TITLE, Desktop, Timeout, poll
-from game import Box, Game, GameTestCase
+from game import PLACE_SIZE, PLACES, Box, Game, GameTestCase
 from referee import Referee
 
 SOCKET = "tressac-wayland"
@@ -120,43 +122,34 @@ class WaylandGame(Game):
         # where they sit in the client area.
         return self.extents(self.client)[:2]
 
-    def _boxes(self):
-        """Titles of the game's open boxes; None while the game answers no query."""
-        try:
-            return [child.name for child in self.app
-                    if child.getRole() in (self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG)
-                    and self._states(child).contains(self.pyatspi.STATE_SHOWING)]
-        except Exception:
-            if self.process.poll() is not None:
-                raise AssertionError(f"the game ended, status {self.process.returncode}")
-            return None
-
-    def windows(self):
-        boxes = self._boxes()
-        return sorted([TITLE, *boxes]) if boxes is not None else [TITLE]
-
-    def box_title(self):
-        titles = self._boxes()
-        return titles[0] if titles else None
-
     def _read_box(self, title):
-        """The box, its buttons as their accessibles. The compositor gives the keyboard to
-        no window here (weston's headless backend has no seat), so none is ever active."""
+        """The box drawn in the window, its buttons as their accessibles. The compositor gives
+        the keyboard to no window here (weston's headless backend has no seat), so no button
+        ever has the focus."""
+        roles = self.pyatspi
         try:
-            for child in self.app:
-                if child.name == title and child.getRole() in (
-                        self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG):
-                    prompt = next(c.name for c in child if c.getRole() == self.pyatspi.ROLE_LABEL
+            for alert in self._box_alerts() or []:
+                if alert.name == title:
+                    prompt = next(c.name for c in alert if c.getRole() == roles.ROLE_LABEL
                                   and c.name)
                     buttons = {b.name: b for b in
-                               self._descendants(child, self.pyatspi.ROLE_PUSH_BUTTON)}
+                               self._descendants(alert, roles.ROLE_PUSH_BUTTON)}
                     return Box(title, prompt, buttons)
         except Exception:
             return None
         return None
 
+    def box_place(self, title):
+        """Where the box's frame lies in the client area, as (x, y, width, height)."""
+        cx, cy = self.origin()
+        for alert in self._box_alerts() or []:
+            if alert.name == title:
+                x, y, w, h = self.extents(alert.parent)
+                return (x - cx, y - cy, w, h)
+        return None
+
     def wait_no_box(self, timeout=10):
-        poll(lambda: self._boxes() == [], timeout, "the message box to close")
+        poll(lambda: self._box_alerts() == [], timeout, "the message box to close")
 
     def act(self, accessible, action="Press"):
         actions = accessible.queryAction()
@@ -186,8 +179,20 @@ class ActionReferee(Referee):
         self.game.click_button(button)
 
     def answer(self, box):
+        check_box_place(self.test, self.game.box_place(box.title), box.title)
         self.game.act(box.buttons["OK"])
         self.game.wait_no_box()
+
+
+def check_box_place(test, place, title):
+    """The box's frame lies wholly in the client area and over no card place."""
+    test.assertIsNotNone(place, f"the box {title!r} is not drawn in the window")
+    x, y, w, h = place
+    test.assertTrue(x >= 0 and y >= 0 and x + w <= CLIENT[0] and y + h <= CLIENT[1],
+                    f"the box {title!r} at {place} leaves the client area")
+    for i, (px, py) in enumerate(PLACES):
+        apart = x + w <= px or px + PLACE_SIZE[0] <= x or y + h <= py or py + PLACE_SIZE[1] <= y
+        test.assertTrue(apart, f"the box {title!r} at {place} hides Image1({i + 1})")
 
 
 class WaylandTestCase(GameTestCase):
