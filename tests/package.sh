@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Debian package, built by cpack into a folder of its own: its control fields and contents,
-# lintian's verdict, the software centre's component composed from it, the unpacked program
+# lintian's verdict, the software centre's component composed from it and what French and other
+# desktops read of it and of the launcher (package_locales.py), the unpacked program
 # started on a virtual X display, an install under a prefix of the user's own, and a second
 # build from another folder that must give the same bytes.
 #   package.sh metainfo METAINFO_FILE
@@ -125,7 +126,7 @@ $files"
     [ "$icon" = "$app_id" ] || fail "the desktop entry names the icon '$icon'"
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     [ "$exec_line" = /usr/games/tressac ] || fail "the desktop entry starts '$exec_line'"
-    [ -n "$(sed -n 's/^Keywords=.*vingt-et-un/&/p' "$entry")" ] || fail "the desktop entry has no keywords"
+    grep -q '^Keywords=.' "$entry" || fail "the desktop entry has no keywords"
     file "$root/usr/games/tressac" | grep -q ', stripped' || fail "the program is not stripped"
     doc="$root/usr/share/doc/tressac"
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
@@ -181,6 +182,10 @@ compose)
     echo "$catalog" | grep -q "<id>$app_id</id>" || fail "the catalog lacks $app_id"
     echo "$catalog" | grep -q '<icon type="cached" width="64" height="64">' ||
         fail "the catalog has no 64-pixel icon"
+    # French to a French desktop, English to the others, in the launcher and the catalog.
+    /usr/bin/python3 "$(dirname "$0")/package_locales.py" \
+        "$root/usr/share/applications/$app_id.desktop" "$out/usr/share/swcatalog/xml/tressac.xml.gz" ||
+        fail "the desktop entry or the catalog shows a language the wrong texts"
     ;;
 starts)
     root="$2/unpacked"
