@@ -7,7 +7,7 @@
 #   package.sh metainfo METAINFO_FILE
 #   package.sh build CPACK BUILD_DIR WORK_DIR
 #   package.sh contents WORK_DIR
-#   package.sh lintian WORK_DIR
+#   package.sh lintian WORK_DIR [sanitized]
 #   package.sh compose WORK_DIR
 #   package.sh starts WORK_DIR
 #   package.sh prefix CMAKE BUILD_DIR WORK_DIR
@@ -153,7 +153,8 @@ $files"
     done
     ;;
 lintian)
-    # Only information may remain; errors and warnings fail, and pedantic tags are shown.
+    # Errors and warnings fail; information and pedantic tags are shown, and fail only where
+    # they speak of the program's hardening.
     report="$2/lintian.txt"
     status=0
     lintian --display-info --pedantic --show-overrides --fail-on error,warning "$(deb "$2")" \
@@ -161,6 +162,12 @@ lintian)
     grep -E '^[EWIPXO]: ' "$report" || true
     [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$report" ||
         { cat "$report"; fail "lintian rejects the package (status $status)"; }
+    # Built with dpkg-buildflags' hardening and stripped as dh_strip strips, the program raises
+    # none of the tags, informational as they are, that tell of less; a build with the
+    # sanitizers alone leaves the fortified functions out (cmake/buildflags.cmake).
+    unhardened=$(grep -E '^[EWIPX]: [^ ]* (hardening-|binary-has-unneeded-section )' "$report" |
+        { [ "${3-}" = sanitized ] && grep -v ' hardening-no-fortify-functions ' || cat; }) || true
+    [ -z "$unhardened" ] || fail "the program is not built or stripped as Debian's are: $unhardened"
     overridden=$(sed -n 's/^O: [^ ]* \([^ ]*\).*/\1/p' "$report" | sort -u)
     [ -z "$overridden" ] || [ "$overridden" = $lintian_override ] ||
         fail "lintian overrides more than $lintian_override: $overridden"
