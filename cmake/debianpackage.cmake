@@ -35,7 +35,19 @@ set(CPACK_INSTALL_PREFIX /usr)
 # The install rules see the prefix /usr itself, not the staging folder: the program goes to
 # /usr/games and the desktop entry names it there.
 set(CPACK_SET_DESTDIR ON)
+# Stripped as dh_strip strips: no symbols the program does not need, and neither the compilers'
+# names (.comment) nor the .note section, which CMake's own strip, asked for by cpack, leaves.
 set(CPACK_STRIP_FILES ON)
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(
+            COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                    --strip-unneeded
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${tressac_program_dir}/tressac\"
+            COMMAND_ERROR_IS_FATAL ANY
+        )
+    endif()
+")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
 )

@@ -1,12 +1,13 @@
 #!/bin/sh
 # The Debian package, built by cpack into a folder of its own: its control fields and contents,
-# lintian's verdict, the software centre's component composed from it, the unpacked program
+# lintian's verdict, the software centre's component composed from it and what French and other
+# desktops read of it and of the launcher (package_locales.py), the unpacked program
 # started on a virtual X display, an install under a prefix of the user's own, and a second
 # build from another folder that must give the same bytes.
 #   package.sh metainfo METAINFO_FILE
 #   package.sh build CPACK BUILD_DIR WORK_DIR
 #   package.sh contents WORK_DIR
-#   package.sh lintian WORK_DIR
+#   package.sh lintian WORK_DIR [sanitized]
 #   package.sh compose WORK_DIR
 #   package.sh starts WORK_DIR
 #   package.sh prefix CMAKE BUILD_DIR WORK_DIR
@@ -125,7 +126,7 @@ $files"
     [ "$icon" = "$app_id" ] || fail "the desktop entry names the icon '$icon'"
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     [ "$exec_line" = /usr/games/tressac ] || fail "the desktop entry starts '$exec_line'"
-    [ -n "$(sed -n 's/^Keywords=.*vingt-et-un/&/p' "$entry")" ] || fail "the desktop entry has no keywords"
+    grep -q '^Keywords=.' "$entry" || fail "the desktop entry has no keywords"
     file "$root/usr/games/tressac" | grep -q ', stripped' || fail "the program is not stripped"
     doc="$root/usr/share/doc/tressac"
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
@@ -152,7 +153,8 @@ $files"
     done
     ;;
 lintian)
-    # Only information may remain; errors and warnings fail, and pedantic tags are shown.
+    # Errors and warnings fail; information and pedantic tags are shown, and fail only where
+    # they speak of the program's hardening.
     report="$2/lintian.txt"
     status=0
     lintian --display-info --pedantic --show-overrides --fail-on error,warning "$(deb "$2")" \
@@ -160,6 +162,12 @@ lintian)
     grep -E '^[EWIPXO]: ' "$report" || true
     [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$report" ||
         { cat "$report"; fail "lintian rejects the package (status $status)"; }
+    # Built with dpkg-buildflags' hardening and stripped as dh_strip strips, the program raises
+    # none of the tags, informational as they are, that tell of less; a build with the
+    # sanitizers alone leaves the fortified functions out (cmake/buildflags.cmake).
+    unhardened=$(grep -E '^[EWIPX]: [^ ]* (hardening-|binary-has-unneeded-section )' "$report" |
+        { [ "${3-}" = sanitized ] && grep -v ' hardening-no-fortify-functions ' || cat; }) || true
+    [ -z "$unhardened" ] || fail "the program is not built or stripped as Debian's are: $unhardened"
     overridden=$(sed -n 's/^O: [^ ]* \([^ ]*\).*/\1/p' "$report" | sort -u)
     [ -z "$overridden" ] || [ "$overridden" = $lintian_override ] ||
         fail "lintian overrides more than $lintian_override: $overridden"
@@ -181,6 +189,10 @@ compose)
     echo "$catalog" | grep -q "<id>$app_id</id>" || fail "the catalog lacks $app_id"
     echo "$catalog" | grep -q '<icon type="cached" width="64" height="64">' ||
         fail "the catalog has no 64-pixel icon"
+    # French to a French desktop, English to the others, in the launcher and the catalog.
+    /usr/bin/python3 "$(dirname "$0")/package_locales.py" \
+        "$root/usr/share/applications/$app_id.desktop" "$out/usr/share/swcatalog/xml/tressac.xml.gz" ||
+        fail "the desktop entry or the catalog shows a language the wrong texts"
     ;;
 starts)
     root="$2/unpacked"
