@@ -1,6 +1,8 @@
 #include "form1.h"
 #include "inputpolicy.h"
+#include "platform.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -13,10 +15,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
-
-#ifdef TRESSAC_X11_WATCHER
-#include <xcb/xcb.h>
-#endif
 
 namespace
 {
@@ -122,11 +120,21 @@ Form1::Form1()
     else
         resize(size);
 
+    // Destroyed by another client, the window is closed as by its close box.
+    m_destroyWatcher = Platform::destroyWatcher(*this, [this] {
+        if (m_handling)
+            m_closeRequested = true;
+        close();
+    });
+    if (m_destroyWatcher)
+        qApp->installNativeEventFilter(m_destroyWatcher.get());
+
     describeControls();
     Form_Load();
     followDeal();
 }
 
+// The watcher, once gone, is out of the application's native filters.
 Form1::~Form1() = default;
 
 // Handlers run one at a time, each to its end. A click can still land while one runs, from
@@ -165,8 +173,7 @@ void Form1::firstExposed()
     m_exposed = true;
     windowHandle()->removeEventFilter(this);
     const QRect frame = frameGeometry();
-    if (frame != geometry() && screen() &&
-        !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+    if (frame != geometry() && screen() && Platform::placesWindows())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(),
                                  screen()->geometry())
                  .topLeft());
@@ -193,25 +200,6 @@ void Form1::closeEvent(QCloseEvent *event)
     if (m_openBox)
         m_openBox->reject();
     QMainWindow::closeEvent(event);
-}
-
-// Another client may destroy the window outright; Qt takes no note of it, so the program
-// would go on with no window at all. Treat it as a close, once Qt is done with the event. Only
-// Qt's X11 platform hands out xcb events: on any other the watcher never fires.
-bool Form1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
-{
-#ifdef TRESSAC_X11_WATCHER
-    if (eventType == "xcb_generic_event_t") {
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
-            static_cast<const xcb_destroy_notify_event_t *>(message)->window == winId()) {
-            if (m_handling)
-                m_closeRequested = true;
-            QTimer::singleShot(0, this, &QWidget::close);
-        }
-    }
-#endif
-    return QMainWindow::nativeEvent(eventType, message, result);
 }
 
 void Form1::mnuquit_Click()

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 
 class InputPolicy;
+class QAbstractNativeEventFilter;
 class QAction;
 class QLabel;
 class QMenu;
@@ -101,7 +103,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -143,6 +144,8 @@ private:
     std::mt19937 m_generator;
     // What input the window takes, and when.
     InputPolicy *m_input = nullptr;
+    // Watches for another client destroying the window, where the window system allows it.
+    std::unique_ptr<QAbstractNativeEventFilter> m_destroyWatcher;
     // The box waiting for its answer, if any.
     QPointer<QMessageBox> m_openBox;
     // Set when news is told, until a wait has let a screen reader say it.

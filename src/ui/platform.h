@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QAbstractNativeEventFilter;
+class QWidget;
+
+// The platform adapters: what differs with the window system the program runs on (one
+// executable runs on X11 and on Wayland, so it is decided at run time, from Qt's platform
+// name), and what the program says where no window system can be reached.
+namespace Platform
+{
+
+// Whether the program may place its own windows. A Wayland compositor places every window
+// itself.
+bool placesWindows();
+
+// The one line that says which window system could not be reached, from the environment Qt
+// chose its platform by; for the moment before the platform exists, when Qt gives up.
+QByteArray unreachableMessage();
+
+// A watch for another client destroying the window outright, which Qt takes no note of: it
+// calls destroyed once Qt is done with the event. Only X11 lets another client do it; where
+// the build found no xcb, there is no watch (null).
+std::unique_ptr<QAbstractNativeEventFilter> destroyWatcher(const QWidget &window,
+                                                           std::function<void()> destroyed);
+
+} // namespace Platform
