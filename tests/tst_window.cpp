@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QtEndian>
 
@@ -104,6 +107,8 @@ private slots:
     void startUp();
     void controls_data();
     void controls();
+    void textsShowWhole_data();
+    void textsShowWhole();
     void labelFonts();
     void labelFaces_data();
     void labelFaces();
@@ -132,52 +137,118 @@ void TestWindow::startUp()
     QCOMPARE(QApplication::focusWidget(), form.buttonWidget(Form1::Command2));
 }
 
+// A control of the window by its name.
+static QWidget *control(const Form1 &form, const QString &name)
+{
+    if (name.startsWith(QLatin1String("Command")))
+        return form.buttonWidget(Form1::Button(name.mid(7).toInt() - 1));
+    if (name == QLatin1String("Label1(0)"))
+        return form.labelWidget(Form1::Label1(0));
+    if (name == QLatin1String("Label1(23)"))
+        return form.labelWidget(Form1::Label1(23));
+    if (name == QLatin1String("Label2"))
+        return form.labelWidget(Form1::Label2);
+    return form.placeWidget(name.mid(7).chopped(1).toInt());
+}
+
 void TestWindow::controls_data()
 {
-    QTest::addColumn<QWidget *>("control");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    // The window is made once for the whole table and lives as long as the test program.
-    static TestForm form;
-    QTest::newRow("Command1") << static_cast<QWidget *>(form.buttonWidget(Form1::Command1))
-                              << QRect(456, 304, 121, 41) << QStringLiteral("&Voir carte suivante");
-    QTest::newRow("Command2") << static_cast<QWidget *>(form.buttonWidget(Form1::Command2))
-                              << QRect(16, 360, 121, 41) << QStringLiteral("&Nouvelle donne");
-    QTest::newRow("Command3") << static_cast<QWidget *>(form.buttonWidget(Form1::Command3))
-                              << QRect(456, 368, 121, 41) << QStringLiteral("&Terminé");
-    QTest::newRow("Label1(0)") << static_cast<QWidget *>(form.labelWidget(Form1::Label1(0)))
-                               << QRect(32, 72, 75, 35) << QString();
-    QTest::newRow("Label1(23)") << static_cast<QWidget *>(form.labelWidget(Form1::Label1(23)))
-                                << QRect(32, 192, 75, 27) << QString();
-    QTest::newRow("Label2") << static_cast<QWidget *>(form.labelWidget(Form1::Label2))
-                            << QRect(168, 328, 241, 33)
+    QTest::newRow("Command1") << QStringLiteral("Command1") << QRect(456, 304, 121, 41)
+                              << QStringLiteral("&Voir carte suivante");
+    QTest::newRow("Command2") << QStringLiteral("Command2") << QRect(16, 360, 121, 41)
+                              << QStringLiteral("&Nouvelle donne");
+    QTest::newRow("Command3") << QStringLiteral("Command3") << QRect(456, 368, 121, 41)
+                              << QStringLiteral("&Terminé");
+    QTest::newRow("Label1(0)") << QStringLiteral("Label1(0)") << QRect(32, 72, 75, 35) << QString();
+    QTest::newRow("Label1(23)") << QStringLiteral("Label1(23)") << QRect(32, 192, 75, 27)
+                                << QString();
+    QTest::newRow("Label2") << QStringLiteral("Label2") << QRect(168, 328, 241, 33)
                             << QStringLiteral("Joueur   0 - 0   Ordinateur");
     for (int place = 1; place <= 10; ++place)
         QTest::addRow("Image1(%d)", place)
-            << static_cast<QWidget *>(form.placeWidget(place))
+            << QStringLiteral("Image1(%1)").arg(place)
             << QRect(120 + 96 * ((place - 1) % 5), place <= 5 ? 40 : 160, 73, 97) << QString();
 }
 
 void TestWindow::controls()
 {
-    QFETCH(QWidget *, control);
+    QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    QCOMPARE(control->geometry(), geometry);
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
+    TestForm form;
+    QWidget *widget = control(form, name);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
         QCOMPARE(button->text(), text);
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     } else {
-        auto *label = qobject_cast<QLabel *>(control);
+        auto *label = qobject_cast<QLabel *>(widget);
         QVERIFY(label);
-        QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
         if (!label->pixmap().isNull())
             return;
         QCOMPARE(label->text(), text);
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+}
+
+void TestWindow::textsShowWhole_data()
+{
+    QTest::addColumn<QFont>("desktopFont");
+    QTest::addColumn<bool>("fits");
+    // Qt's own default, and faces as wide as GNOME's and KDE's at their sizes and beyond.
+    QTest::newRow("plain default") << QApplication::font() << true;
+    QTest::newRow("wide, 11 pt") << QFont(QStringLiteral("DejaVu Sans"), 11) << false;
+    QTest::newRow("wide, 10 pt") << QFont(QStringLiteral("DejaVu Sans"), 10) << false;
+    QTest::newRow("wide, 14 pt") << QFont(QStringLiteral("DejaVu Sans"), 14) << false;
+}
+
+// Whatever the desktop's font, every control's text shows whole in its fixed place, with the
+// underline of its access key: a button whose text would not fit takes a smaller size of the
+// same face, and only then.
+void TestWindow::textsShowWhole()
+{
+    QFETCH(QFont, desktopFont);
+    QFETCH(bool, fits);
+
+    const QFont before = QApplication::font();
+    QApplication::setFont(desktopFont);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    TestForm form;
+    for (auto id : {Form1::Command1, Form1::Command2, Form1::Command3}) {
+        const QPushButton *button = form.buttonWidget(id);
+        const QFont font = button->font();
+        // Where the style draws the text: inside the frame and the margins.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const int needed = QFontMetrics(font).size(Qt::TextShowMnemonic, button->text()).width();
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1: %2 px of text in %3")
+                                                .arg(button->text())
+                                                .arg(needed)
+                                                .arg(room)));
+        QCOMPARE(button->geometry().size(), QSize(121, 41));
+        QCOMPARE(font.family(), desktopFont.family());
+        const int desktopWidth =
+            QFontMetrics(desktopFont).size(Qt::TextShowMnemonic, button->text()).width();
+        if (desktopWidth <= room)
+            QCOMPARE(font.pointSizeF(), desktopFont.pointSizeF());
+        else
+            QVERIFY2(!fits, qPrintable(button->text() + QStringLiteral(" wider than its button")));
+    }
+    for (auto id : {Form1::Label1(0), Form1::Label1(23), Form1::Label2}) {
+        const QLabel *label = form.labelWidget(id);
+        const QString widest =
+            id == Form1::Label2 ? Form1::scoreLine(99, 99) : Form1::totalCaption(30);
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(widest) <= label->width(),
+                 qPrintable(widest));
     }
 }
 

@@ -13,8 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace
 {
@@ -49,6 +52,23 @@ QStringList installedFamilies()
     for (QString &family : families)
         family = family.section(QStringLiteral(" ["), 0, 0);
     return families;
+}
+
+// A button keeps its fixed place whatever the desktop's font: where its text, with the access
+// key's underline, is too wide for it, its font is made smaller until the text fits whole.
+void fitText(QPushButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const int room =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+    QFont font = button.font();
+    constexpr qreal smallest = 5.0;
+    while (QFontMetrics(font).size(Qt::TextShowMnemonic, button.text()).width() > room &&
+           font.pointSizeF() > smallest)
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.25));
+    if (font != button.font())
+        button.setFont(font);
 }
 
 } // namespace
@@ -90,6 +110,7 @@ Form1::Form1()
         button->setGeometry(geometry);
         button->setEnabled(enabled);
         button->setAutoDefault(false);
+        fitText(*button);
         return button;
     };
     m_command[Command1] =
