@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "spoken.h"
 #include "boxcloser.h"
 #include "testform.h"
 
@@ -118,15 +118,16 @@ void TestAccessibility::totalLabelsNameTheirSide()
     TestForm form;
     QLabel *ordi = form.labelWidget(Form1::Label1(0));
     QLabel *player = form.labelWidget(Form1::Label1(23));
-    form.deal(clubsFromFive);
+    form.script(clubsFromFive);
+    form.buttonWidget(Form1::Command2)->click();
     QCOMPARE(ordi->text(), QStringLiteral("Total : 10"));
     QCOMPARE(ordi->accessibleName(), QStringLiteral("Total de l'ordi 10"));
     QCOMPARE(player->text(), QStringLiteral("Total : 11"));
     QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 11"));
-    form.Command1_Click();
+    form.buttonWidget(Form1::Command1)->click();
     QCOMPARE(form.totalShown(Form1::Label1(23)), 18);
     QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 18"));
-    form.mnunew_Click();
+    form.newGameAction()->trigger();
     QCOMPARE(ordi->accessibleName(), QString());
     QCOMPARE(player->accessibleName(), QString());
 }
