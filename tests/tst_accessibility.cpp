@@ -1,5 +1,5 @@
-#include "spoken.h"
 #include "boxcloser.h"
+#include "spoken.h"
 #include "testform.h"
 
 #include <QAccessible>
@@ -36,6 +36,7 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void texts_data();
     void texts();
     void totalLabelsNameTheirSide();
@@ -49,6 +50,12 @@ private slots:
     void readersCopiesOfAlt_data();
     void readersCopiesOfAlt();
 };
+
+// No test leaves a window behind.
+void TestAccessibility::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+}
 
 void TestAccessibility::texts_data()
 {
@@ -94,8 +101,7 @@ void TestAccessibility::texts_data()
     QTest::newRow("place 6") << Spoken::placeOwner(6) << QStringLiteral("Ta carte 1");
     QTest::newRow("place 10") << Spoken::placeOwner(10) << QStringLiteral("Ta carte 5");
 
-    // The window made once for the rows below, living as long as the test program.
-    static TestForm form;
+    const TestForm form;
     QTest::newRow("Image1(2)") << form.placeWidget(2)->accessibleDescription()
                                << QStringLiteral("Carte 2 de l'ordi");
     QTest::newRow("Image1(9)") << form.placeWidget(9)->accessibleDescription()

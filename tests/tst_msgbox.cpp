@@ -69,6 +69,7 @@ class TestMsgBox : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void styles_data();
     void styles();
     void freshInput_data();
@@ -298,6 +299,12 @@ void TestMsgBox::drawnInTheWindow()
         QVERIFY2(!shownAt.intersects(form.placeWidget(place)->geometry()),
                  qPrintable(QStringLiteral("over place %1").arg(place)));
     QCOMPARE(texts, (QStringList{QStringLiteral("Sale battard !"), prompt}));
+}
+
+// No test leaves a window behind.
+void TestMsgBox::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
 }
 
 QTEST_MAIN(TestMsgBox)
