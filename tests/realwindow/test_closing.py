@@ -1,5 +1,6 @@
 """The window closed or destroyed while the computer's turn holds the game, and destroyed
-while idle: each time the program ends at once, with status 0, and shows nothing more."""
+while idle, and closed with a box up: each time the program ends at once, with status 0, and
+shows nothing more."""
 
 import time
 
@@ -92,6 +93,32 @@ class ClosingTest(GameTestCase):
             self.game = self.start_game()
             self.stand_and_wait_for_the_pause()
             self.close_and_watch(destroy, "the window destroyed in a pause")()
+
+
+    def test_close_with_a_box_up(self):
+        """Alt+F4 while the quit question or an outcome box is up in the window."""
+        game = self.game
+        with self.subTest(box="quit"):
+            game.choose("q")
+            game.wait_box()
+            self.close_with_the_box(lambda: self.desktop.key("alt+F4"))
+        with self.subTest(box="outcome"):
+            self.game = game = self.start_game()
+            Referee(self, game).deal("key")
+            game.click_button("Terminé")
+            game.wait_box()
+            self.close_with_the_box(lambda: self.desktop.key("alt+F4"))
+
+    def close_with_the_box(self, close):
+        game = self.game
+        close()
+        asked = time.monotonic()
+        try:
+            poll(lambda: game.process.poll() is not None, 5, "the game to end with its box up")
+        finally:
+            took = time.monotonic() - asked
+        self.assertEqual(game.process.returncode, 0)
+        self.assertLess(took, GONE_WITHIN, f"the game took {took:.2f} s to end")
 
 
 if __name__ == "__main__":
