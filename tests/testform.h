@@ -44,12 +44,19 @@ public:
         boxes.append({prompt, style, title, text(Label2)});
         if (duringBox)
             duringBox();
-        return realBoxes ? Form1::MsgBox(prompt, style, title) : answer;
+        if (realBoxes)
+            return Form1::MsgBox(prompt, style, title);
+        // What the window tells a screen reader as a box comes up.
+        followTable();
+        return answer;
     }
     void Pause() override
     {
         pauses.append(
             {OrdiShown, shownName(Image1(OrdiShown)), text(Label1(0)), enabled(Command1)});
+        // What the window tells a screen reader as a pause begins.
+        if (!realPauses)
+            followTable();
         if (duringPause)
             duringPause();
         if (realPauses)

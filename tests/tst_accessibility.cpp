@@ -1,5 +1,5 @@
-#include "accessibility.h"
 #include "boxcloser.h"
+#include "spoken.h"
 #include "testform.h"
 
 #include <QAccessible>
@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QtTest/qtestaccessible.h>
 
 namespace
 {
@@ -29,6 +30,25 @@ bool readsPunctuation(const QString &spoken)
     return spoken.contains(read);
 }
 
+// The news as it goes out: a reader reads a notification's name as it comes into view, and an
+// announcement's message, so both are taken when the event is sent. Qt's own recording,
+// which it hands the events on to, keeps the objects alone.
+QAccessible::UpdateHandler recordingOfQt = nullptr;
+QStringList newsSent;
+
+void recordNews(QAccessibleEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        newsSent << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+    if (event->type() == QAccessible::ObjectShow && event->object() &&
+        event->object()->objectName() == u"news")
+        newsSent << event->accessibleInterface()->text(QAccessible::Name);
+    if (recordingOfQt)
+        recordingOfQt(event);
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -36,6 +56,8 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanup();
     void texts_data();
     void texts();
     void totalLabelsNameTheirSide();
@@ -48,7 +70,26 @@ private slots:
     void enterPressesTheFocusedButton();
     void readersCopiesOfAlt_data();
     void readersCopiesOfAlt();
+    void eventsOfTheDeal_data();
+    void eventsOfTheDeal();
 };
+
+// Qt's recording of the accessibility events the window sends.
+void TestAccessibility::initTestCase()
+{
+    QTestAccessibility::initialize();
+    recordingOfQt = QAccessible::installUpdateHandler(recordNews);
+    // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus.
+    if (QGuiApplication::platformName() == u"xcb")
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000));
+}
+
+// No test leaves a window behind.
+void TestAccessibility::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+    QTestAccessibility::clearEvents();
+}
 
 void TestAccessibility::texts_data()
 {
@@ -94,8 +135,7 @@ void TestAccessibility::texts_data()
     QTest::newRow("place 6") << Spoken::placeOwner(6) << QStringLiteral("Ta carte 1");
     QTest::newRow("place 10") << Spoken::placeOwner(10) << QStringLiteral("Ta carte 5");
 
-    // The window made once for the rows below, living as long as the test program.
-    static TestForm form;
+    const TestForm form;
     QTest::newRow("Image1(2)") << form.placeWidget(2)->accessibleDescription()
                                << QStringLiteral("Carte 2 de l'ordi");
     QTest::newRow("Image1(9)") << form.placeWidget(9)->accessibleDescription()
@@ -118,15 +158,16 @@ void TestAccessibility::totalLabelsNameTheirSide()
     TestForm form;
     QLabel *ordi = form.labelWidget(Form1::Label1(0));
     QLabel *player = form.labelWidget(Form1::Label1(23));
-    form.deal(clubsFromFive);
+    form.script(clubsFromFive);
+    form.buttonWidget(Form1::Command2)->click();
     QCOMPARE(ordi->text(), QStringLiteral("Total : 10"));
     QCOMPARE(ordi->accessibleName(), QStringLiteral("Total de l'ordi 10"));
     QCOMPARE(player->text(), QStringLiteral("Total : 11"));
     QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 11"));
-    form.Command1_Click();
+    form.buttonWidget(Form1::Command1)->click();
     QCOMPARE(form.totalShown(Form1::Label1(23)), 18);
     QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 18"));
-    form.mnunew_Click();
+    form.newGameAction()->trigger();
     QCOMPARE(ordi->accessibleName(), QString());
     QCOMPARE(player->accessibleName(), QString());
 }
@@ -381,6 +422,100 @@ void TestAccessibility::readersCopiesOfAlt()
     } else {
         QCOMPARE(focused, form.menuBar());
         QCOMPARE(QApplication::focusWidget(), form.menuBar());
+    }
+}
+
+// Steps as in followTheDeal; the events of the last one are looked at.
+void TestAccessibility::eventsOfTheDeal_data()
+{
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("news");
+
+    const QStringList ordiTurn{QStringLiteral("L'ordi retourne 6 de carreau, total 16."),
+                               QStringLiteral("L'ordi retourne As de pique, total 17.")};
+    QTest::newRow("deal") << clubsFromFive << QStringLiteral("d") << QStringList();
+    QTest::newRow("card") << clubsFromFive << QStringLiteral("dc")
+                          << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")};
+    QTest::newRow("card from Terminé")
+        << clubsFromFive << QStringLiteral("dtc")
+        << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")};
+    QTest::newRow("bust") << clubsFromFive << QStringLiteral("dcc")
+                          << QStringList{QStringLiteral("Nouvelle carte 8 de trèfle, total 26.")};
+    QTest::newRow("stand") << clubsFromFive << QStringLiteral("ds")
+                           << QStringList{
+                                  QStringLiteral("L'ordi retourne 6 de carreau, total 16.")};
+    QTest::newRow("fifth card") << fiveSmall << QStringLiteral("dccc") << ordiTurn;
+    QTest::newRow("fifth card from Terminé")
+        << fiveSmall << QStringLiteral("dtccc")
+        << QStringList{QStringLiteral("Nouvelle carte 2 de carreau, total 19.")} + ordiTurn;
+    QTest::newRow("new game") << clubsFromFive << QStringLiteral("dcn") << QStringList();
+}
+
+// What the window sends a screen reader, as Qt's recording of accessibility events sees it:
+// each card's news goes out once, by the channel of the Qt it runs on; a focused button's
+// description never changes for news just told; the totals and the places carry their names.
+void TestAccessibility::eventsOfTheDeal()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, news);
+
+    // Qt sends accessibility events only where a platform has accessibility on: X11 with the
+    // accessibility bus, as the real-window desktop gives it.
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is off on this platform: run under the real-window desktop");
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.script(codes);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (i == steps.size() - 1) {
+            QTestAccessibility::clearEvents();
+            newsSent.clear();
+        }
+        switch (steps[i].toLatin1()) {
+        case 'd':
+            form.buttonWidget(Form1::Command2)->click();
+            break;
+        case 'c':
+            form.buttonWidget(Form1::Command1)->click();
+            break;
+        case 's':
+            form.buttonWidget(Form1::Command3)->click();
+            break;
+        case 't':
+            form.buttonWidget(Form1::Command3)->setFocus();
+            break;
+        case 'n':
+            form.newGameAction()->trigger();
+            break;
+        }
+    }
+
+    QList<QObject *> described;
+    for (const QAccessibleEvent *event : QTestAccessibility::events())
+        if (event->type() == QAccessible::DescriptionChanged)
+            described << event->object();
+    QCOMPARE(newsSent, news);
+    // From Qt 6.8 a changed description goes out with its text, which a reader speaks on the
+    // focused button; before, the object alone went out, and readers said nothing.
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !news.isEmpty())
+        QVERIFY2(!described.contains(QApplication::focusWidget()),
+                 "the focused button's description changed with news just told");
+
+    for (auto label : {Form1::Label1(0), Form1::Label1(23)}) {
+        QLabel *widget = form.labelWidget(label);
+        const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        QCOMPARE(name, widget->text().isEmpty()
+                           ? QString()
+                           : Spoken::total(label == Form1::Label1(0), form.totalShown(label)));
+    }
+    for (int place = 1; place <= 10; ++place) {
+        QAccessibleInterface *iface =
+            QAccessible::queryAccessibleInterface(form.placeWidget(place));
+        QCOMPARE(iface->text(QAccessible::Name), form.shownName(place));
+        QCOMPARE(iface->text(QAccessible::Description), Spoken::placeOwner(place));
     }
 }
 

@@ -84,18 +84,17 @@ static void checkScaled(const QImage &shown, int id, const QSize &size, qreal ra
             double red = 0, green = 0, blue = 0;
             for (int sy = int(top); sy < bottom; ++sy)
                 for (int sx = int(left); sx < right; ++sx) {
-                    const double share =
-                        (std::min(right, sx + 1.0) - std::max(left, double(sx))) *
-                        (std::min(bottom, sy + 1.0) - std::max(top, double(sy))) /
-                        (across * down);
+                    const double share = (std::min(right, sx + 1.0) - std::max(left, double(sx))) *
+                                         (std::min(bottom, sy + 1.0) - std::max(top, double(sy))) /
+                                         (across * down);
                     const QRgb c = card.pixel(sx, sy);
                     red += share * qRed(c);
                     green += share * qGreen(c);
                     blue += share * qBlue(c);
                 }
             const QRgb p = pixels.pixel(x, y);
-            const double off = std::max({std::abs(qRed(p) - red), std::abs(qGreen(p) - green),
-                                         std::abs(qBlue(p) - blue)});
+            const double off = std::max(
+                {std::abs(qRed(p) - red), std::abs(qGreen(p) - green), std::abs(qBlue(p) - blue)});
             if (off > 2)
                 QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) is %3 levels off its blend")
                                      .arg(x)

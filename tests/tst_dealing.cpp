@@ -3,7 +3,6 @@
 #include <QSet>
 #include <QTest>
 
-
 class TestDealing : public QObject
 {
     Q_OBJECT

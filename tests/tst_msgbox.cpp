@@ -1,7 +1,8 @@
 #include "boxcloser.h"
-#include "form1.h"
+#include "testform.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -69,12 +70,16 @@ class TestMsgBox : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void styles_data();
     void styles();
     void freshInput_data();
     void freshInput();
     void drawnInTheWindow_data();
     void drawnInTheWindow();
+    void restOfTheWindowTakesNone_data();
+    void restOfTheWindowTakesNone();
+    void closeWithTheBoxUp();
 };
 
 void TestMsgBox::styles_data()
@@ -298,6 +303,83 @@ void TestMsgBox::drawnInTheWindow()
         QVERIFY2(!shownAt.intersects(form.placeWidget(place)->geometry()),
                  qPrintable(QStringLiteral("over place %1").arg(place)));
     QCOMPARE(texts, (QStringList{QStringLiteral("Sale battard !"), prompt}));
+}
+
+void TestMsgBox::restOfTheWindowTakesNone_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<int>("result");
+    // "&Non" and "&Nouvelle donne" share their access key: the box's alone answers.
+    QTest::newRow("Alt+N") << QStringLiteral("Alt+N") << 7;
+    QTest::newRow("a click on Nouvelle donne") << QStringLiteral("click") << 7;
+    QTest::newRow("Tab, twice") << QStringLiteral("Tab") << 7;
+    QTest::newRow("Alt+F") << QStringLiteral("Alt+F") << 7;
+}
+
+// While the box is up, the window around it takes no click or key, and the keyboard focus
+// stays among the box's buttons.
+void TestMsgBox::restOfTheWindowTakesNone()
+{
+    QFETCH(QString, given);
+    QFETCH(int, result);
+
+    TestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    bool focusInBox = false;
+    bool menuOpen = false;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        QWindow *window = form.windowHandle();
+        if (given == QLatin1String("Alt+N")) {
+            QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+            return;
+        }
+        if (given == QLatin1String("click")) {
+            const QPushButton *deal = form.buttonWidget(Form1::Command2);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              deal->mapTo(&form, deal->rect().center()));
+        } else if (given == QLatin1String("Tab")) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QTest::keyClick(window, Qt::Key_Tab);
+        } else {
+            QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+            menuOpen = QApplication::activePopupWidget() != nullptr;
+        }
+        focusInBox = box->isAncestorOf(QApplication::focusWidget());
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+
+    QCOMPARE(form.Form1::MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
+                                QStringLiteral("Sale battard !")),
+             result);
+    QVERIFY(form.boxes.isEmpty());
+    QCOMPARE(form.PlayerShown, std::uint8_t(0));
+    QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+    if (given != QLatin1String("Alt+N"))
+        QVERIFY2(focusInBox, "the focus left the box");
+    QVERIFY(!menuOpen);
+}
+
+// Closing the window while a box is up ends the program at once: the box goes unanswered and
+// nothing more is shown.
+void TestMsgBox::closeWithTheBoxUp()
+{
+    TestForm form;
+    form.realBoxes = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto closer = armBoxCloser(
+        [&](QMessageBox *) { QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent); });
+    form.quitAction()->trigger();
+    QCOMPARE(form.boxes.size(), 1);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.ends, 1);
+}
+
+// No test leaves a window behind.
+void TestMsgBox::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
 }
 
 QTEST_MAIN(TestMsgBox)

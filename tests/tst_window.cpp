@@ -104,6 +104,7 @@ class TestWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void startUp();
     void controls_data();
     void controls();
@@ -461,6 +462,12 @@ void TestWindow::resizeMovesNothing()
     QTRY_COMPARE(form.size(), QSize(300, 200));
     for (int i = 0; i < children.size(); ++i)
         QCOMPARE(children[i]->geometry(), before[i]);
+}
+
+// No test leaves a window behind.
+void TestWindow::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
 }
 
 QTEST_MAIN(TestWindow)

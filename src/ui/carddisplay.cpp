@@ -31,7 +31,6 @@ void Form1::ShowCards(const QString &side)
         for (int i = 1; i <= n; ++i)
             setPicture(Image1(i + 5), LoadPicture(CardPictureId(PlayerCards[i]).toShort()));
     }
-    tellTurnedUp(side);
 }
 
 void Form1::ClearTable()

@@ -15,8 +15,10 @@ void Form1::Pause()
 {
     if (m_closeRequested)
         return;
-    // The computer's new total goes on screen with its card, within the pause.
+    // The computer's new total goes on screen with its card, within the pause, and a reader
+    // is told the card.
     m_label1_0->repaint();
+    followTable();
     waitTakingNoInput(std::chrono::seconds(1));
 }
 

@@ -48,8 +48,6 @@ QPushButton *Form1::buttonWidget(Button button) const
 void Form1::setText(Label label, const QString &text)
 {
     labelWidget(label)->setText(text);
-    if (label != Label2)
-        nameTotal(label);
 }
 
 QString Form1::text(Label label) const
@@ -59,10 +57,6 @@ QString Form1::text(Label label) const
 
 void Form1::enable(Button button, bool on)
 {
-    // Disabling the focused button passes the focus on at once, and the button that takes it
-    // is read out: it must say the hand with the card just turned up (the fifth).
-    if (!on && m_command[button]->hasFocus())
-        describeButtons();
     m_command[button]->setEnabled(on);
 }
 
@@ -103,10 +97,6 @@ void Form1::drawPlace(int place)
         m_scaledFrom = picture;
     }
     label->setPixmap(m_scaled);
-    // A reader hears a name change as news: only a new card is one.
-    if (const QString name = picture.text(QStringLiteral("Description"));
-        name != label->accessibleName())
-        label->setAccessibleName(name);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

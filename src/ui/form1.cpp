@@ -167,7 +167,6 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
         if (m_handling)
             return;
         m_handling = true;
-        forgetNews();
         (this->*procedure)();
         followDeal();
         m_handling = false;

@@ -101,21 +101,24 @@ public:
     QAction *quitAction() const { return m_mnuquit; }
 
 protected:
+    // Tells a screen reader what changed on the table (reader.cpp): wherever the game lets the
+    // player see it, before a pause or a box and once a handler is done.
+    void followTable();
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
-    // What a screen reader hears, and where the keyboard focus goes (accessibility.cpp).
+    // What a screen reader is told, and where the keyboard focus goes (reader.cpp), and the
+    // channel for news (news*.cpp).
     void describeControls();
-    void nameTotal(Label label);
-    void forgetNews();
-    void tellTurnedUp(const QString &side);
     void followDeal();
-    bool describeButtons();
+    bool dealing() const;
     QStringList faceUpNames(const QString &side) const;
-    QString settlementOnTable() const;
+    void setUpNews();
+    void putNewsAway();
     void drawPlace(int place);
     void waitTakingNoInput(std::chrono::milliseconds time);
     void firstExposed();
@@ -150,6 +153,13 @@ private:
     QPointer<QMessageBox> m_openBox;
     // Set when news is told, until a wait has let a screen reader say it.
     bool m_newsTold = false;
+    // What the reader was last told of each hand, the news in view, whether it came in an
+    // earlier handler, and whether the focus passed to a button since the table was followed.
+    QStringList m_toldPlayer;
+    QStringList m_toldOrdi;
+    bool m_newsInView = false;
+    bool m_oldNews = false;
+    bool m_focusPassed = false;
     // Set while an event handler runs.
     bool m_handling = false;
     // Set when the window is closed while a handler runs: the rest of that handler shows

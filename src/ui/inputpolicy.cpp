@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
 #include <limits>
 
 namespace
@@ -26,6 +27,12 @@ bool repeatsWanted(int key)
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 
+// No desktop repeats a held key sooner than a tenth of a second after its press.
+constexpr quint64 shortestRepeatDelay = 100;
+// Long enough for the press of an X repeat to follow its release under load, too short for a
+// player to notice a key let go a moment late.
+constexpr std::chrono::milliseconds repeatPairWait{50};
+
 bool isInput(const QEvent *event)
 {
     return dynamic_cast<const QInputEvent *>(event) || event->type() == QEvent::Shortcut ||
@@ -37,6 +44,9 @@ bool isInput(const QEvent *event)
 InputPolicy::InputPolicy(QWidget &window, const QList<QPushButton *> &buttons)
     : QObject(&window), m_window(window), m_buttons(buttons)
 {
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(repeatPairWait);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &InputPolicy::deliverHeldBack);
     qApp->installEventFilter(this);
 }
 
@@ -96,6 +106,30 @@ bool InputPolicy::eventFilter(QObject *watched, QEvent *event)
     return m_box && filterForBox(watched, event);
 }
 
+// Under load Qt may hand out the release of an X repeat before the press that comes with it,
+// which would then pass for the key let go. A release that may be one, of a key held past the
+// shortest repeat delay, waits a moment for the press; it goes on once none came.
+bool InputPolicy::mayBeRepeatRelease(const QObject *watched, const QKeyEvent &key) const
+{
+    if (m_redelivering || key.type() != QEvent::KeyRelease || key.isAutoRepeat() || isCopy(key) ||
+        !watched->isWindowType() || repeatsWanted(key.key()))
+        return false;
+    const auto down = m_down.constFind(key.key());
+    return down != m_down.cend() && key.timestamp() >= *down &&
+           key.timestamp() - *down >= shortestRepeatDelay;
+}
+
+void InputPolicy::deliverHeldBack()
+{
+    m_releaseTimer.stop();
+    const std::unique_ptr<QKeyEvent> release = std::move(m_heldBack);
+    if (!release || !m_heldBackTo)
+        return;
+    m_redelivering = true;
+    QCoreApplication::sendEvent(m_heldBackTo, release.get());
+    m_redelivering = false;
+}
+
 bool InputPolicy::repeated(const QKeyEvent &key) const
 {
     if (key.isAutoRepeat())
@@ -104,9 +138,8 @@ bool InputPolicy::repeated(const QKeyEvent &key) const
         return false;
     if (m_down.contains(key.key()))
         return true;
-    // X repeats a key held past its delay (never under a tenth of a second) as a release and
-    // a press at one time stamp; a key of its own is never let go and pressed again so fast.
-    constexpr quint64 shortestRepeatDelay = 100;
+    // X repeats a key held past its delay as a release and a press at one time stamp; a key of
+    // its own is never let go and pressed again so fast.
     const auto release = m_lastRelease.constFind(key.key());
     return release != m_lastRelease.cend() && release->time == key.timestamp() &&
            release->heldFor >= shortestRepeatDelay;
@@ -116,6 +149,23 @@ bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
 {
     const bool release = key.type() == QEvent::KeyRelease;
     if (isCopy(key) && key.key() == Qt::Key_Alt) {
+        key.accept();
+        return true;
+    }
+    if (m_heldBack && !m_redelivering) {
+        // The press that makes a held-back release half of an X repeat: the key is still down.
+        if (!release && key.key() == m_heldBack->key() &&
+            key.timestamp() == m_heldBack->timestamp()) {
+            m_heldBack.reset();
+            m_releaseTimer.stop();
+        } else {
+            deliverHeldBack();
+        }
+    }
+    if (mayBeRepeatRelease(watched, key)) {
+        m_heldBack.reset(static_cast<QKeyEvent *>(key.clone()));
+        m_heldBackTo = static_cast<QWindow *>(watched);
+        m_releaseTimer.start();
         key.accept();
         return true;
     }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
+#include <memory>
 #include <utility>
 
 class QAbstractButton;
-class QKeyEvent;
 class QPushButton;
 class QWidget;
+class QWindow;
 
 // What input the window takes, and when: the one event filter the window installs, on the
 // application, so that it sees every key and click before any widget does.
@@ -71,6 +74,8 @@ private:
     bool filterKey(QObject *watched, QKeyEvent &key);
     bool filterForBox(QObject *watched, QEvent *event);
     bool repeated(const QKeyEvent &key) const;
+    bool mayBeRepeatRelease(const QObject *watched, const QKeyEvent &key) const;
+    void deliverHeldBack();
     bool pressedByEnter(QObject *watched, const QKeyEvent &key);
 
     QWidget &m_window;
@@ -94,6 +99,11 @@ private:
         bool repeat = false;
         bool stray = false;
     } m_judged;
+    // A release held back a moment, in case it is half of an X repeat, and where it goes.
+    std::unique_ptr<QKeyEvent> m_heldBack;
+    QPointer<QWindow> m_heldBackTo;
+    QTimer m_releaseTimer;
+    bool m_redelivering = false;
     // What was pressed while the box is up: only those releases answer it.
     QSet<int> m_boxKeys;
     Qt::MouseButtons m_boxButtons;

@@ -68,14 +68,6 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     if (m_closeRequested)
         return 1;
 
-    // A screen reader takes the box's coming up before any news still waiting with it: the
-    // card that ended the deal is let through first. The box is made
-    // afterwards: it takes the focus as it is made.
-    if (m_newsTold && QAccessible::isActive())
-        waitTakingNoInput(std::chrono::milliseconds(200));
-    if (m_closeRequested)
-        return 1;
-
     // The band between the card rows and the bottom of the client area.
     QRect cards;
     for (int place = 1; place <= 10; ++place)
@@ -125,19 +117,29 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     if ((style & 0x0F) == YesNo) {
         yes = box->addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
         no = box->addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-        box->setDefaultButton((style & 0x300) == SecondDefault ? no : yes);
         box->setEscapeButton(no);
     } else {
         ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box->setDefaultButton(ok);
         box->setEscapeButton(ok);
-        ok->setAccessibleDescription(settlementOnTable());
     }
+    QPushButton *defaultButton = yes && (style & 0x300) == SecondDefault ? no : yes ? yes : ok;
+
+    // A screen reader is told the card that ended the deal, and takes the box's coming up
+    // before news still waiting with it: the news is let through first. The default button
+    // is set only then, as it takes the focus at once.
+    m_openBox = box;
+    followTable();
+    if (m_newsTold && QAccessible::isActive())
+        waitTakingNoInput(std::chrono::milliseconds(200));
+    if (m_closeRequested) {
+        m_openBox = nullptr;
+        return 1;
+    }
+    box->setDefaultButton(defaultButton);
 
     InputPolicy::BoxOnly boxOnly(*m_input, frame);
     QEventLoop answered;
     connect(box, &QDialog::finished, &answered, &QEventLoop::quit);
-    m_openBox = box;
     frame.show();
     frame.raise();
     box->show();

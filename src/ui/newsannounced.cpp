@@ -1,0 +1,17 @@
+#include "form1.h"
+
+#include <QAccessible>
+
+// The channel for news, from Qt 6.8: an announcement, which a reader speaks at once, in one
+// utterance, whatever has the focus.
+
+void Form1::setUpNews() {}
+
+void Form1::tell(const QString &news)
+{
+    m_newsTold = true;
+    QAccessibleAnnouncementEvent event(this, news);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Form1::putNewsAway() {}

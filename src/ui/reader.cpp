@@ -1,0 +1,164 @@
+#include "cardpictures.h"
+#include "form1.h"
+#include "spoken.h"
+#include "texts.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
+
+// What a screen reader is told of the table. A reader speaks a change only on the focused
+// widget, so the state of a deal goes there, as the description of a button, and each card
+// turned up is told as news when it appears (news.cpp is the channel). The window follows the
+// table wherever the game lets the player see it: before a pause, before a box, and once a
+// handler is done, when the keyboard focus goes where the player needs it too.
+
+namespace
+{
+
+// From Qt 6.8 the accessibility bridge sends a changed name or description with its new
+// text, and a reader speaks it at once on the focused widget; Qt 6.4 sent the object alone,
+// and readers said nothing of the change.
+constexpr bool changesCarryTheirText = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+// Where the reader is about to read the description afresh, or has just heard the same as
+// news, the change is kept from it.
+void describe(QPushButton *button, const QString &description, bool muted)
+{
+    if (button->accessibleDescription() == description)
+        return;
+    if (changesCarryTheirText && muted && button->hasFocus()) {
+        const QAccessible::UpdateHandler previous =
+            QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+        button->setAccessibleDescription(description);
+        QAccessible::installUpdateHandler(previous);
+        return;
+    }
+    button->setAccessibleDescription(description);
+}
+
+// The cards newly face up: what `now` shows beyond `before`, if it is the same hand grown.
+// A new deal, a new game or the same again has none.
+QStringList turnedUp(const QStringList &before, const QStringList &now)
+{
+    if (before.isEmpty() || now.size() <= before.size() || now.mid(0, before.size()) != before)
+        return {};
+    return now.mid(before.size());
+}
+
+} // namespace
+
+// The places say whose they are beside what they show, which is their name; the total labels'
+// names say whose total they show, for a reader that reviews the window row by row.
+void Form1::describeControls()
+{
+    setUpNews();
+    for (int place = 1; place <= 10; ++place)
+        m_image1[place]->setAccessibleDescription(Spoken::placeOwner(place));
+    // Disabling the focused button passes the focus on at once, and a reader reads out the
+    // button that takes it, with its description.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_handling &&
+            std::find(std::begin(m_command), std::end(m_command), now) != std::end(m_command))
+            m_focusPassed = true;
+    });
+}
+
+void Form1::followTable()
+{
+    if (m_oldNews) {
+        putNewsAway();
+        m_oldNews = false;
+    }
+    for (Label label : {Label1_0, Label1_23}) {
+        QLabel *widget = labelWidget(label);
+        const QString name = widget->text().isEmpty()
+                                 ? QString()
+                                 : Spoken::total(label == Label1_0, totalShown(label));
+        if (widget->accessibleName() != name)
+            widget->setAccessibleName(name);
+    }
+    // A reader hears a name change as news: only a new card is one.
+    for (int place = 1; place <= 10; ++place)
+        if (const QString name = m_picture[place].text(QStringLiteral("Description"));
+            name != m_image1[place]->accessibleName())
+            m_image1[place]->setAccessibleName(name);
+
+    // The player's third to fifth cards, and the computer's second to fifth in its turn, told
+    // as they appear. On a bust the box tells the computer's second card with the hands; a
+    // card that sends the focus to another button is said by that button.
+    const QStringList player = faceUpNames(texts::Player);
+    const QStringList ordi = faceUpNames(texts::Ordi);
+    bool told = false;
+    if (!m_focusPassed) {
+        const QStringList cards = turnedUp(m_toldPlayer, player);
+        for (int i = 0; i < cards.size(); ++i) {
+            tell(Spoken::newCard(cards[i], PlayerTotals[player.size() - cards.size() + i + 1]));
+            told = true;
+        }
+    }
+    if (totalShown(Label1(23)) <= 21) {
+        const QStringList cards = turnedUp(m_toldOrdi, ordi);
+        for (int i = 0; i < cards.size(); ++i) {
+            tell(Spoken::ordiCard(cards[i], OrdiTotals[ordi.size() - cards.size() + i + 1]));
+            told = true;
+        }
+    }
+    m_toldPlayer = player;
+    m_toldOrdi = ordi;
+
+    // The buttons say the table as it stands: the hands in a deal, with the card the computer
+    // shows in the player's turn (the cards of its own turn are news), the score between deals.
+    const bool muted = told || m_focusPassed;
+    const QString hands =
+        dealing() ? Spoken::playerTurn(player, totalShown(Label1(23)), ordi.mid(0, 1)) : QString();
+    describe(m_command[Command1], hands, muted);
+    describe(m_command[Command3], hands, muted);
+    describe(m_command[Command2], text(Label2), muted);
+    m_focusPassed = false;
+    // The outcome box's OK says why the deal ended, then both hands.
+    if (m_openBox && m_openBox->buttons().size() == 1)
+        m_openBox->buttons().constFirst()->setAccessibleDescription(
+            Spoken::settlement(player, totalShown(Label1(23)), ordi, totalShown(Label1(0))));
+}
+
+bool Form1::dealing() const
+{
+    return enabled(Command1) || enabled(Command3);
+}
+
+QStringList Form1::faceUpNames(const QString &side) const
+{
+    const bool ordi = side == texts::Ordi;
+    const int shown = ordi ? OrdiShown : PlayerShown;
+    QStringList names;
+    for (int i = 1; i <= shown; ++i)
+        names.append(CardPictures::accessibleName(
+            CardPictureId(ordi ? OrdiCards[i] : PlayerCards[i]).toInt()));
+    return names;
+}
+
+// Once a handler is done: an enabled button holds the focus, drawn, and says what the player
+// needs to hear there. In a deal the focus stays where the player put it, while that button
+// is enabled; a button that takes the focus is read out with its description.
+void Form1::followDeal()
+{
+    followTable();
+    QPushButton *focused = qobject_cast<QPushButton *>(focusWidget());
+    QPushButton *target = m_command[Command2];
+    if (dealing())
+        target = focused && focused->isEnabled()
+                     ? focused
+                     : m_command[enabled(Command1) ? Command1 : Command3];
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    target->setFocus(Qt::OtherFocusReason);
+    m_focusPassed = false;
+    // The news stays in view until the next handler, then goes, so that a reader reviewing
+    // the window never finds old news.
+    m_oldNews = m_newsInView;
+}
