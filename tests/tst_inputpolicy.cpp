@@ -105,6 +105,18 @@ void give(QWindow *window, const Input &input)
     qApp->notify(window, &event);
 }
 
+// A release of a key held a while waits a moment for the press that would make it half of an
+// X repeat; given as the last of the pair, or alone, it is let through once that moment is
+// past, as it is in play.
+void letReleaseThrough(const QList<Input> &inputs, qsizetype i)
+{
+    const Input &input = inputs[i];
+    const bool pairedPress =
+        i + 1 < inputs.size() && inputs[i + 1].type == press && inputs[i + 1].time == input.time;
+    if (input.type == release && input.spontaneous && !input.autoRepeat && !pairedPress)
+        QTest::qWait(80);
+}
+
 } // namespace
 
 // Whatever way the window system tells a held key, it gives one press and one release: a
@@ -198,8 +210,9 @@ void TestInputPolicy::onTheButtons()
         return count;
     };
 
-    for (const Input &input : std::as_const(inputs)) {
-        give(form.windowHandle(), input);
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        give(form.windowHandle(), inputs[i]);
+        letReleaseThrough(inputs, i);
         QVERIFY(QApplication::focusWidget() != form.menuBar());
     }
     // An access key clicks its button a moment after it is pressed.
@@ -218,8 +231,8 @@ void TestInputPolicy::inTheBox_data()
     QTest::addColumn<int>("result");
 
     // The key is held from the pause, let go, then pressed afresh two seconds on and held
-    // again: Return answers on that press, space on the first release Qt does not flag, as
-    // nothing tells X's unpaired release from the key let go until the press that follows.
+    // again: Return answers on that press, space on its release, which an X repeat's release
+    // does not stand for: the press at its time stamp makes it half of a repeat.
     constexpr quint64 again = t + 2000;
     for (const int style : {48, 292}) {
         const int result = style == 292 ? 7 : 1; // "Non" is the default and has the focus
@@ -235,7 +248,9 @@ void TestInputPolicy::inTheBox_data()
                 inputs += held(key, again, how);
                 qsizetype answeredBy = fresh;
                 if (key == Qt::Key_Space)
-                    while (inputs[answeredBy].type != release || inputs[answeredBy].autoRepeat)
+                    while (inputs[answeredBy].type != release || inputs[answeredBy].autoRepeat ||
+                           (answeredBy + 1 < inputs.size() &&
+                            inputs[answeredBy + 1].time == inputs[answeredBy].time))
                         ++answeredBy;
                 QTest::addRow("%d, %s held, %s", style, name, repeats)
                     << style << before << inputs << int(answeredBy) << result;
@@ -291,8 +306,10 @@ void TestInputPolicy::inTheBox()
     std::optional<QSignalSpy> answers;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
         answers.emplace(box, &QMessageBox::buttonClicked);
-        while (given < inputs.size() && box->isVisible())
-            give(window, inputs[given++]);
+        while (given < inputs.size() && box->isVisible()) {
+            give(window, inputs[given]);
+            letReleaseThrough(inputs, given++);
+        }
         if (box->isVisible())
             box->reject();
     });
@@ -304,8 +321,10 @@ void TestInputPolicy::inTheBox()
     // As after every handler, the focus goes back to the button enabled between deals.
     form.buttonWidget(Form1::Command2)->setFocus(Qt::OtherFocusReason);
 
-    while (given < inputs.size())
-        give(window, inputs[given++]);
+    while (given < inputs.size()) {
+        give(window, inputs[given]);
+        letReleaseThrough(inputs, given++);
+    }
     QCOMPARE(deals.count(), 0);
     QCOMPARE(form.buttons(), between);
     QCOMPARE(int(form.PlayerShown), 0);
