@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QtTest/qtestaccessible.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -47,6 +49,34 @@ void recordNews(QAccessibleEvent *event)
         newsSent << event->accessibleInterface()->text(QAccessible::Name);
     if (recordingOfQt)
         recordingOfQt(event);
+}
+
+// Steps, by the player's means: d deals (the click on "Nouvelle donne"), c takes a card, s
+// stands, n starts a new game from the menu, t puts the focus on "Terminé"; `before` runs
+// ahead of each.
+void play(TestForm &form, const QString &steps, const std::function<void()> &before = {})
+{
+    for (const QChar step : steps) {
+        if (before)
+            before();
+        switch (step.toLatin1()) {
+        case 'd':
+            form.buttonWidget(Form1::Command2)->click();
+            break;
+        case 'c':
+            form.buttonWidget(Form1::Command1)->click();
+            break;
+        case 's':
+            form.buttonWidget(Form1::Command3)->click();
+            break;
+        case 't':
+            form.buttonWidget(Form1::Command3)->setFocus();
+            break;
+        case 'n':
+            form.newGameAction()->trigger();
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -172,8 +202,7 @@ void TestAccessibility::totalLabelsNameTheirSide()
     QCOMPARE(player->accessibleName(), QString());
 }
 
-// Steps, by the player's means: d deals (the click on "Nouvelle donne"), c takes a card, s
-// stands, n starts a new game from the menu, t puts the focus on "Terminé".
+// Steps as play() takes them.
 void TestAccessibility::followTheDeal_data()
 {
     QTest::addColumn<QList<int>>("codes");
@@ -235,26 +264,7 @@ void TestAccessibility::followTheDeal()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(codes);
-    for (const QChar step : steps) {
-        form.told.clear();
-        switch (step.toLatin1()) {
-        case 'd':
-            form.buttonWidget(Form1::Command2)->click();
-            break;
-        case 'c':
-            form.buttonWidget(Form1::Command1)->click();
-            break;
-        case 's':
-            form.buttonWidget(Form1::Command3)->click();
-            break;
-        case 't':
-            form.buttonWidget(Form1::Command3)->setFocus();
-            break;
-        case 'n':
-            form.newGameAction()->trigger();
-            break;
-        }
-    }
+    play(form, steps, [&form] { form.told.clear(); });
 
     QPushButton *button = form.buttonWidget(Form1::Button(focused));
     QCOMPARE(QApplication::focusWidget(), button);
@@ -469,29 +479,10 @@ void TestAccessibility::eventsOfTheDeal()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(codes);
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        if (i == steps.size() - 1) {
-            QTestAccessibility::clearEvents();
-            newsSent.clear();
-        }
-        switch (steps[i].toLatin1()) {
-        case 'd':
-            form.buttonWidget(Form1::Command2)->click();
-            break;
-        case 'c':
-            form.buttonWidget(Form1::Command1)->click();
-            break;
-        case 's':
-            form.buttonWidget(Form1::Command3)->click();
-            break;
-        case 't':
-            form.buttonWidget(Form1::Command3)->setFocus();
-            break;
-        case 'n':
-            form.newGameAction()->trigger();
-            break;
-        }
-    }
+    play(form, steps.chopped(1));
+    QTestAccessibility::clearEvents();
+    newsSent.clear();
+    play(form, steps.right(1));
 
     QList<QObject *> described;
     for (const QAccessibleEvent *event : QTestAccessibility::events())

@@ -155,8 +155,12 @@ Form1::Form1()
     followDeal();
 }
 
-// The watcher, once gone, is out of the application's native filters.
-Form1::~Form1() = default;
+// Qt tells of the focus going as it takes the window down, after this: the game no longer
+// listens. The watcher, once gone, is out of the application's native filters.
+Form1::~Form1()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 // Handlers run one at a time, each to its end. A click can still land while one runs, from
 // the timer of a button pressed by its access key just before or from the loop of a box;
