@@ -47,6 +47,9 @@ InputPolicy::InputPolicy(QWidget &window, const QList<QPushButton *> &buttons)
     m_releaseTimer.setSingleShot(true);
     m_releaseTimer.setInterval(repeatPairWait);
     connect(&m_releaseTimer, &QTimer::timeout, this, &InputPolicy::deliverHeldBack);
+    // A key let go as the keyboard passes to another window, a menu closing say, may never be
+    // seen let go: the keys held are known afresh.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { m_down.clear(); });
     qApp->installEventFilter(this);
 }
 

@@ -130,7 +130,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     m_openBox = box;
     followTable();
     if (m_newsTold && QAccessible::isActive())
-        waitTakingNoInput(std::chrono::milliseconds(200));
+        waitTakingNoInput(std::chrono::milliseconds(500));
     if (m_closeRequested) {
         m_openBox = nullptr;
         return 1;

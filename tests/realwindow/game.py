@@ -94,6 +94,9 @@ class Game:
         self.frame = frame
         client = next(c for c in frame if c.getRole() == roles.ROLE_FILLER)
         self.client = client
+        # A box's frame is made after the controls, so it comes after them among the client
+        # area's children.
+        self.controls = client.childCount
         x, y = self.extents(client)[:2]
         self.menu_height = y - self.extents(frame)[1]
         by_place = {}
@@ -187,8 +190,9 @@ class Game:
         roles = self.pyatspi
         try:
             found = []
-            for child in self.client:
-                if child is None or child.childCount == 0:
+            for i in range(self.controls, self.client.childCount):
+                child = self.client.getChildAtIndex(i)
+                if child is None:
                     continue
                 found += [c for c in child if c is not None and c.getRole() == roles.ROLE_ALERT
                           and self._states(c).contains(roles.STATE_SHOWING)]

@@ -11,7 +11,7 @@ from desktop import QUIT_TITLE, poll
 from game import BUTTONS, PLACES, ROWS, SCORE_FORM, GameTestCase, main
 
 ACTIONS = 2000
-WALL_TIME = 400  # seconds; a run normally takes four or five minutes at most
+WALL_TIME = 540  # seconds; a run normally takes four to six minutes at most
 
 # Weights: mostly cards and deals; few stands, since each computer's turn holds the game for
 # one to four seconds.

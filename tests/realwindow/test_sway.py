@@ -29,9 +29,14 @@ CARD_ROWS_BOTTOM = PLACES[9][1] + PLACE_SIZE[1]
 GONE_OBJECT = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"\n')
 
 
+# Qt 6.8 warns of each of wtype's virtual keyboards, which announce that they have no keymap
+# (format 0) before they send their own.
+WTYPE_KEYMAP = re.compile(r"qt\.qpa\.wayland: unknown keymap format: 0\n")
+
+
 def own_output(output):
     """What the game wrote, less the bridge's answers to this test's late questions."""
-    return GONE_OBJECT.sub("", output)
+    return WTYPE_KEYMAP.sub("", GONE_OBJECT.sub("", output))
 
 
 def overlap(a, b):
