@@ -79,6 +79,13 @@ void play(TestForm &form, const QString &steps, const std::function<void()> &bef
     }
 }
 
+// Qt's recording keeps a copy of each event and lets go of none.
+void forgetEvents()
+{
+    qDeleteAll(QTestAccessibility::events());
+    QTestAccessibility::clearEvents();
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -118,7 +125,7 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::cleanup()
 {
     QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
-    QTestAccessibility::clearEvents();
+    forgetEvents();
 }
 
 void TestAccessibility::texts_data()
@@ -480,7 +487,7 @@ void TestAccessibility::eventsOfTheDeal()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(codes);
     play(form, steps.chopped(1));
-    QTestAccessibility::clearEvents();
+    forgetEvents();
     newsSent.clear();
     play(form, steps.right(1));
 
