@@ -232,6 +232,15 @@ class Desktop:
         return (-origin.x, -origin.y, g.width, g.height)
 
 
+def log_tail(path, size=3000):
+    """The end of a log a helper writes, or nothing where it wrote none."""
+    try:
+        with open(path, errors="replace") as log:
+            return log.read()[-size:]
+    except OSError:
+        return ""
+
+
 def artifact_path(name):
     base = os.environ.get("TRESSAC_ARTIFACTS", tempfile.gettempdir())
     stamp = time.strftime("%H%M%S")

@@ -19,7 +19,7 @@ import tempfile
 from collections import namedtuple
 
 from cards import PLACE_SIZE
-from desktop import TITLE, Desktop, artifact_path, poll
+from desktop import TITLE, Desktop, artifact_path, log_tail, poll
 from game import PLACES, GameTestCase
 from referee import Referee
 from wayland import WaylandGame
@@ -229,11 +229,7 @@ class SwayDesktop(Desktop):
         return path
 
     def compositor_log(self):
-        try:
-            with open(self.sway_log_path, errors="replace") as log:
-                return log.read()[-3000:]
-        except OSError:
-            return ""
+        return log_tail(self.sway_log_path)
 
 
 class SwayGame(WaylandGame):

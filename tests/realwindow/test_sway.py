@@ -13,6 +13,7 @@ from cards import PLACE_SIZE, Pictures, check_settlement, face_up, hand_total, p
 from desktop import QUIT_TITLE, poll
 from game import PLACES, PLAYER_TURN, main
 from referee import score_line
+import wayland
 from sway import KeyReferee, SwayTestCase
 
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
@@ -24,19 +25,14 @@ HELD = 1.5
 SETTLE = 0.5
 # The card rows end there in the client area; a box drawn inside the window goes below.
 CARD_ROWS_BOTTOM = PLACES[9][1] + PLACE_SIZE[1]
-# Qt's accessibility bridge warns when asked about an object that has gone: the test's own
-# questions about a box just answered can cross its closing.
-GONE_OBJECT = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"\n')
-
-
 # Qt 6.8 warns of each of wtype's virtual keyboards, which announce that they have no keymap
 # (format 0) before they send their own.
 WTYPE_KEYMAP = re.compile(r"qt\.qpa\.wayland: unknown keymap format: 0\n")
 
 
 def own_output(output):
-    """What the game wrote, less the bridge's answers to this test's late questions."""
-    return WTYPE_KEYMAP.sub("", GONE_OBJECT.sub("", output))
+    """What the game wrote, less the bridge's late answers and wtype's keymap notices."""
+    return WTYPE_KEYMAP.sub("", wayland.own_output(output))
 
 
 def overlap(a, b):

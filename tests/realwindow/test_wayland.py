@@ -5,27 +5,16 @@ places it."""
 
 import os
 import random
-import re
 import subprocess
 
 from desktop import QUIT_TITLE
 from game import main
 from referee import score_line
-from wayland import ActionReferee, WaylandTestCase, check_box_place
+from wayland import ActionReferee, WaylandTestCase, check_box_place, own_output
 
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
 MAX_DEALS = 12
-# Qt's accessibility bridge warns when asked about an object that has gone: the test's own
-# questions about a box just answered can cross its closing.
-GONE_OBJECT = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"\n')
-
-
-def own_output(output):
-    """What the game wrote, less the bridge's answers to this test's late questions."""
-    return GONE_OBJECT.sub("", output)
-
-
 class WaylandTest(WaylandTestCase):
     def test_deals_then_quit(self):
         self.game = game = self.start_game()

@@ -8,12 +8,13 @@ the menu items' own actions stand for the clicks, and the box's buttons for the 
 """
 
 import os
+import re
 import socket
 import subprocess
 
 CLIENT = (604, 419)
 
-from desktop import SCREEN, TITLE, Desktop, Timeout, poll
+from desktop import SCREEN, TITLE, Desktop, Timeout, log_tail, poll
 from game import PLACE_SIZE, PLACES, Box, Game, GameTestCase
 from referee import Referee
 
@@ -32,6 +33,16 @@ def weston_backend():
     if "headless-backend.so" in usage.stdout + usage.stderr:
         return "headless-backend.so"
     return "headless"
+
+
+# Qt's accessibility bridge warns when asked about an object that has gone: the test's own
+# questions about a box just answered can cross its closing.
+GONE_OBJECT = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"\n')
+
+
+def own_output(output):
+    """What the game wrote, less the bridge's answers to the test's late questions."""
+    return GONE_OBJECT.sub("", output)
 
 
 class WaylandDesktop(Desktop):
@@ -74,11 +85,7 @@ class WaylandDesktop(Desktop):
         return {}
 
     def compositor_log(self):
-        try:
-            with open(self.weston_log, errors="replace") as log:
-                return log.read()[-3000:]
-        except OSError:
-            return ""
+        return log_tail(self.weston_log)
 
 
 class WaylandGame(Game):
