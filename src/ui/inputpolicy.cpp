@@ -47,8 +47,8 @@ InputPolicy::InputPolicy(QWidget &window, const QList<QPushButton *> &buttons)
     m_releaseTimer.setSingleShot(true);
     m_releaseTimer.setInterval(repeatPairWait);
     connect(&m_releaseTimer, &QTimer::timeout, this, &InputPolicy::deliverHeldBack);
-    // A key let go as the keyboard passes to another window, a menu closing say, may never be
-    // seen let go: the keys held are known afresh.
+    // A key let go as the keyboard passes to another window, a menu closing say, or to another
+    // program, may never be seen let go: the keys held are known afresh.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { m_down.clear(); });
     qApp->installEventFilter(this);
 }
@@ -95,10 +95,6 @@ bool InputPolicy::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return filterKey(watched, *static_cast<QKeyEvent *>(event));
-    case QEvent::ApplicationDeactivate:
-        // A key let go in another program is never seen here.
-        m_down.clear();
-        return false;
     default:
         break;
     }

@@ -122,7 +122,9 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box->setEscapeButton(ok);
     }
-    QPushButton *defaultButton = yes && (style & 0x300) == SecondDefault ? no : yes ? yes : ok;
+    QPushButton *defaultButton = ok;
+    if (yes)
+        defaultButton = (style & 0x300) == SecondDefault ? no : yes;
 
     // A screen reader is told the card that ended the deal, and takes the box's coming up
     // before news still waiting with it: the news is let through first. The default button
