@@ -118,6 +118,8 @@ private slots:
     void quitAnswered_data();
     void quitAnswered();
     void quitEndsTheProgram();
+    void declinedQuitKeepsTheFocus_data();
+    void declinedQuitKeepsTheFocus();
     void closeAsksNothing();
     void resizeMovesNothing();
 };
@@ -433,6 +435,74 @@ void TestWindow::quitEndsTheProgram()
     });
     QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
     QCOMPARE(loop.exec(), 0);
+}
+
+void TestWindow::declinedQuitKeepsTheFocus_data()
+{
+    QTest::addColumn<bool>("inDeal");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<QString>("answer");
+
+    const QStringList answers = {QStringLiteral("Alt+N"), QStringLiteral("Escape"),
+                                 QStringLiteral("Return"), QStringLiteral("click")};
+    for (const QString &answer : answers) {
+        QTest::addRow("in a deal, on Voir carte suivante, %s", qPrintable(answer))
+            << true << int(Form1::Command1) << answer;
+        QTest::addRow("in a deal, on Terminé, %s", qPrintable(answer))
+            << true << int(Form1::Command3) << answer;
+        QTest::addRow("between deals, on Nouvelle donne, %s", qPrintable(answer))
+            << false << int(Form1::Command2) << answer;
+    }
+}
+
+// Asked to quit by Alt+F, Q and answered No in any way, the window gives the focus back to
+// the button that had it, and to it alone: the player's next Space acts where it did before,
+// and a screen reader hears only that button.
+void TestWindow::declinedQuitKeepsTheFocus()
+{
+    QFETCH(bool, inDeal);
+    QFETCH(int, focused);
+    QFETCH(QString, answer);
+
+    TestForm form;
+    form.realBoxes = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (inDeal)
+        form.deal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    QPushButton *button = form.buttonWidget(Form1::Button(focused));
+    button->setFocus(Qt::TabFocusReason);
+    const QList<bool> buttons = form.buttons();
+
+    QWidgetList focusAfterAnswer;
+    bool answered = false;
+    const QMetaObject::Connection follow =
+        connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+            if (answered)
+                focusAfterAnswer << now;
+        });
+    const auto cleanUp = qScopeGuard([&] { disconnect(follow); });
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        QWindow *window = box->window()->windowHandle();
+        answered = true;
+        if (answer == QLatin1String("Alt+N")) {
+            QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+        } else if (answer == QLatin1String("click")) {
+            const QAbstractButton *no = box->buttons().last();
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              no->mapTo(box->window(), no->rect().center()));
+        } else {
+            QTest::keyClick(window, QKeySequence(answer)[0].key());
+        }
+    });
+    press(Qt::Key_F, Qt::AltModifier);
+    press(Qt::Key_Q);
+
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(form.ends, 0);
+    QCOMPARE(form.buttons(), buttons);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(focusAfterAnswer, QWidgetList{button});
 }
 
 void TestWindow::closeAsksNothing()

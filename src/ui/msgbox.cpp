@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -67,6 +68,10 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     // The window was closed during the computer's turn: the program ends, nothing is shown.
     if (m_closeRequested)
         return 1;
+
+    // A question declined leaves the player where they were: the focus goes back to the
+    // control that had it before the box took it.
+    const QPointer<QWidget> hadFocus = focusWidget();
 
     // The band between the card rows and the bottom of the client area.
     QRect cards;
@@ -138,6 +143,14 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
         return 1;
     }
     box->setDefaultButton(defaultButton);
+
+    // Given back before the box goes, so that the focus is not first passed on to the next
+    // control, and a screen reader hears only the control the player is back on.
+    if (no)
+        connect(box, &QMessageBox::buttonClicked, this, [no, hadFocus](QAbstractButton *clicked) {
+            if (clicked == no && hadFocus && hadFocus->isEnabled())
+                hadFocus->setFocus(Qt::OtherFocusReason);
+        });
 
     InputPolicy::BoxOnly boxOnly(*m_input, frame);
     QEventLoop answered;
