@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // The box up now, drawn inside one of the program's windows, or null.
 inline QMessageBox *openBox()
@@ -22,14 +23,18 @@ inline QMessageBox *openBox()
     return nullptr;
 }
 
+// When a box is up for its answer: once its window is active, as a person's keys reach only
+// the active window and Qt matches access keys (Alt+O) against it; given sooner, before the
+// platform's activation of a window just shown has been handled, they would go nowhere. Or
+// once shown, where no window is given the keyboard (a headless compositor with no keyboard)
+// and the answer goes straight to the window.
+enum class WhenUp { InTheActiveWindow, Shown };
+
 // A box runs its own loop, so the test arms its answer before the click that opens it: a poll
-// hands the box to `answer` once it is up in the active window. A person's keys reach only the
-// active window, and Qt matches access keys (Alt+O) against it: given sooner, before the
-// platform's activation of a window just shown has been handled, they would go nowhere.
-// Each wait is bounded, so that a test fails within seconds instead of hanging: a box whose
-// window does not become active, or that is still up a while after its answer, fails the
-// test, named, and is put away so that its loop ends.
-inline std::unique_ptr<QTimer> armBoxCloser(std::function<void(QMessageBox *)> answer)
+// hands the box to `answer` once it is up. Each wait is bounded, so that a test fails within
+// seconds instead of hanging: a box whose window does not become active, or that is still up a
+// while after its answer, fails the test, named, and is put away so that its loop ends.
+inline std::unique_ptr<QTimer> armBoxCloser(WhenUp when, std::function<void(QMessageBox *)> answer)
 {
     constexpr qint64 bound = 5000;
     struct Watch {
@@ -38,43 +43,48 @@ inline std::unique_ptr<QTimer> armBoxCloser(std::function<void(QMessageBox *)> a
         QElapsedTimer since;
     };
     auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout,
-                     [t = timer.get(), answer, watch = std::make_shared<Watch>()] {
-                         const auto giveUp = [&](const char *what) {
-                             t->stop();
-                             const QString title = watch->box->windowTitle();
-                             watch->box->reject();
-                             QTest::qFail(
-                                 qPrintable(QStringLiteral("the box \"%1\" %2 within %3 ms")
-                                                .arg(title, QLatin1String(what))
-                                                .arg(bound)),
-                                 __FILE__, __LINE__);
-                         };
-                         if (watch->answered) {
-                             if (!watch->box || !watch->box->isVisible())
-                                 t->stop();
-                             else if (watch->since.hasExpired(bound))
-                                 giveUp("did not go after its answer");
-                             return;
-                         }
-                         QMessageBox *box = watch->box ? watch->box.data() : openBox();
-                         if (!box || !box->isVisible()) {
-                             watch->box = nullptr;
-                             return;
-                         }
-                         if (watch->box != box) {
-                             watch->box = box;
-                             watch->since.start();
-                         }
-                         if (!box->window()->isActiveWindow()) {
-                             if (watch->since.hasExpired(bound))
-                                 giveUp("came up in a window that did not become active");
-                             return;
-                         }
-                         watch->answered = true;
-                         watch->since.start();
-                         answer(box);
-                     });
+    QObject::connect(
+        timer.get(), &QTimer::timeout,
+        [t = timer.get(), answer, when, watch = std::make_shared<Watch>()] {
+            const auto giveUp = [&](const char *what) {
+                t->stop();
+                const QString title = watch->box->windowTitle();
+                watch->box->reject();
+                QTest::qFail(qPrintable(QStringLiteral("the box \"%1\" %2 within %3 ms")
+                                            .arg(title, QLatin1String(what))
+                                            .arg(bound)),
+                             __FILE__, __LINE__);
+            };
+            if (watch->answered) {
+                if (!watch->box || !watch->box->isVisible())
+                    t->stop();
+                else if (watch->since.hasExpired(bound))
+                    giveUp("did not go after its answer");
+                return;
+            }
+            QMessageBox *box = watch->box ? watch->box.data() : openBox();
+            if (!box || !box->isVisible()) {
+                watch->box = nullptr;
+                return;
+            }
+            if (watch->box != box) {
+                watch->box = box;
+                watch->since.start();
+            }
+            if (when == WhenUp::InTheActiveWindow && !box->window()->isActiveWindow()) {
+                if (watch->since.hasExpired(bound))
+                    giveUp("came up in a window that did not become active");
+                return;
+            }
+            watch->answered = true;
+            watch->since.start();
+            answer(box);
+        });
     timer->start(10);
     return timer;
+}
+
+inline std::unique_ptr<QTimer> armBoxCloser(std::function<void(QMessageBox *)> answer)
+{
+    return armBoxCloser(WhenUp::InTheActiveWindow, std::move(answer));
 }

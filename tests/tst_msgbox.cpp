@@ -285,7 +285,8 @@ void TestMsgBox::drawnInTheWindow()
     QRect shownAt;
     QWidgetList windows;
     QStringList texts;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    // Also run on weston's headless backend, which gives no window the keyboard.
+    const auto closer = armBoxCloser(WhenUp::Shown, [&](QMessageBox *box) {
         const QWidget *frame = box->parentWidget();
         shownAt = QRect(frame->mapTo(form.centralWidget(), QPoint()), frame->size());
         windows = QApplication::topLevelWidgets();

@@ -1,7 +1,6 @@
 #include "boxcloser.h"
 #include "testform.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -422,19 +421,23 @@ void TestWindow::quitAnswered()
     QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
 }
 
-// Yes leaves the event loop at once, with status 0.
+// Yes leaves the application's event loop at once, with status 0. The loop is the
+// application's own, as the program runs it: once the application is told to exit, every loop
+// started later returns at once until the application's loop has ended.
 void TestWindow::quitEndsTheProgram()
 {
     Form1 form;
     form.show();
-    QEventLoop loop;
     QTimer::singleShot(0, &form, [&] {
         const auto closer = armBoxCloser(
             [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_O, Qt::AltModifier); });
         form.mnuquit_Click();
     });
-    QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
-    QCOMPARE(loop.exec(), 0);
+    QTimer::singleShot(10000, &form, [] {
+        qWarning("the program had not ended 10 s after Oui");
+        QCoreApplication::exit(1);
+    });
+    QCOMPARE(QApplication::exec(), 0);
 }
 
 void TestWindow::declinedQuitKeepsTheFocus_data()
