@@ -22,6 +22,8 @@ class Referee:
     def press(self, button, how):
         if how == "click":
             self.game.click_button(button)
+        elif how == "space":  # on whichever button has the focus
+            self.game.desktop.key("space")
         else:
             self.game.desktop.key(KEYS[button])
 

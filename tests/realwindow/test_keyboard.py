@@ -70,6 +70,21 @@ class KeyboardTest(GameTestCase):
         self.desktop.key("alt+o")
         self.assertEqual(game.wait_exit(5), 0)
 
+    def test_declined_quit_keeps_the_focus(self):
+        # Tab to "Terminé", ask to quit and say No: the focus is back on "Terminé", and the
+        # next Space stands rather than takes a card.
+        game = self.game
+        referee = Referee(self, game)
+        self.deal_surviving_a_card(referee)
+        self.desktop.key("Tab")
+        on_stand = game.wait_table(lambda t: t.focused == "Terminé", "the focus on Terminé")
+        for answer in ("alt+n", "Escape"):
+            self.ask_to_quit()
+            self.desktop.key(answer)
+            game.wait_no_box()
+            self.assertEqual(game.table(), on_stand, f"the table after No by {answer}")
+        referee.stand("space")
+
     def test_quit_by_clicking_yes(self):
         Referee(self, self.game).deal("click")
         box = self.ask_to_quit()
