@@ -24,6 +24,8 @@ ENGLISH = {
     # The opening of each paragraph of the description, and a phrase it must hold.
     "paragraphs": ["Tressac is a game of twenty-one", "The computer then plays its hand"],
     "says": "The game is in French",
+    # The opening of each paragraph of each release's note, newest first.
+    "releases": [["First release: the deal, the player's turn"]],
 }
 FRENCH = {
     "name": "Tressac",
@@ -31,6 +33,7 @@ FRENCH = {
     "keywords": ["cartes", "vingt-et-un", "21", "jeu de cartes", "ordinateur"],
     "paragraphs": ["Tressac est un jeu de vingt-et-un", "L'ordinateur joue ensuite sa main"],
     "says": "le gagnant de la donne marque un point au tableau des scores.",
+    "releases": [["Première version : la donne, le tour du joueur"]],
 }
 LOCALES = [
     ("fr_FR.UTF-8", FRENCH),
@@ -61,6 +64,20 @@ def localized(pairs, locale):
 
 def languages(elements):
     return [(e.get(XML_LANG), e) for e in elements]
+
+
+def paragraphs(parent, locale):
+    """The paragraphs of the one description a reader in this locale gets under parent."""
+    descriptions = localized(languages(parent.findall("description")), locale)
+    if len(descriptions) != 1:
+        raise AssertionError(f"{len(descriptions)} descriptions")
+    return [text(p) for p in descriptions[0].findall("p")]
+
+
+def openings(paragraphs, expected):
+    """The paragraphs cut to the length of the openings expected of them; every paragraph
+    stays, so that one too many shows."""
+    return [p[:len(o)] for p, o in zip(paragraphs, expected)] + paragraphs[len(expected):]
 
 
 class Locales(unittest.TestCase):
@@ -99,13 +116,15 @@ class Locales(unittest.TestCase):
                 keywords = [(k.get(XML_LANG, ks.get(XML_LANG)), text(k))
                             for ks in component.findall("keywords") for k in ks.findall("keyword")]
                 self.assertEqual(sorted(localized(keywords, locale)), sorted(texts["keywords"]))
-                descriptions = localized(languages(component.findall("description")), locale)
-                self.assertEqual(len(descriptions), 1, "description")
-                paragraphs = [text(p) for p in descriptions[0].findall("p")]
-                self.assertEqual([p[:len(o)] for p, o in zip(paragraphs, texts["paragraphs"])],
-                                 texts["paragraphs"])
-                self.assertEqual(len(paragraphs), len(texts["paragraphs"]))
-                self.assertIn(texts["says"], " ".join(paragraphs))
+                described = paragraphs(component, locale)
+                self.assertEqual(openings(described, texts["paragraphs"]), texts["paragraphs"])
+                self.assertIn(texts["says"], " ".join(described))
+                # Each release's note, its paragraphs in this locale's language alone.
+                releases = component.find("releases").findall("release")
+                self.assertEqual(len(releases), len(texts["releases"]), "releases")
+                for release, expected in zip(releases, texts["releases"]):
+                    self.assertEqual(openings(paragraphs(release, locale), expected), expected,
+                                     f"release {release.get('version')}")
 
 
 if __name__ == "__main__":

@@ -448,25 +448,38 @@ void TestAccessibility::eventsOfTheDeal_data()
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("news");
+    // The totals' names after the last step; none where the label is empty.
+    QTest::addColumn<QString>("ordiTotal");
+    QTest::addColumn<QString>("playerTotal");
 
     const QStringList ordiTurn{QStringLiteral("L'ordi retourne 6 de carreau, total 16."),
                                QStringLiteral("L'ordi retourne As de pique, total 17.")};
-    QTest::newRow("deal") << clubsFromFive << QStringLiteral("d") << QStringList();
+    const QString ordiFirst = QStringLiteral("Total de l'ordi 10");
+    const QString ordiTwo = QStringLiteral("Total de l'ordi 16");
+    QTest::newRow("deal") << clubsFromFive << QStringLiteral("d") << QStringList() << ordiFirst
+                          << QStringLiteral("Ton total 11");
     QTest::newRow("card") << clubsFromFive << QStringLiteral("dc")
-                          << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")};
+                          << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")}
+                          << ordiFirst << QStringLiteral("Ton total 18");
     QTest::newRow("card from Terminé")
         << clubsFromFive << QStringLiteral("dtc")
-        << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")};
+        << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")} << ordiFirst
+        << QStringLiteral("Ton total 18");
     QTest::newRow("bust") << clubsFromFive << QStringLiteral("dcc")
-                          << QStringList{QStringLiteral("Nouvelle carte 8 de trèfle, total 26.")};
+                          << QStringList{QStringLiteral("Nouvelle carte 8 de trèfle, total 26.")}
+                          << ordiTwo << QStringLiteral("Ton total 26");
     QTest::newRow("stand") << clubsFromFive << QStringLiteral("ds")
-                           << QStringList{
-                                  QStringLiteral("L'ordi retourne 6 de carreau, total 16.")};
-    QTest::newRow("fifth card") << fiveSmall << QStringLiteral("dccc") << ordiTurn;
+                           << QStringList{QStringLiteral("L'ordi retourne 6 de carreau, total 16.")}
+                           << ordiTwo << QStringLiteral("Ton total 11");
+    QTest::newRow("fifth card") << fiveSmall << QStringLiteral("dccc") << ordiTurn
+                                << QStringLiteral("Total de l'ordi 17")
+                                << QStringLiteral("Ton total 19");
     QTest::newRow("fifth card from Terminé")
         << fiveSmall << QStringLiteral("dtccc")
-        << QStringList{QStringLiteral("Nouvelle carte 2 de carreau, total 19.")} + ordiTurn;
-    QTest::newRow("new game") << clubsFromFive << QStringLiteral("dcn") << QStringList();
+        << QStringList{QStringLiteral("Nouvelle carte 2 de carreau, total 19.")} + ordiTurn
+        << QStringLiteral("Total de l'ordi 17") << QStringLiteral("Ton total 19");
+    QTest::newRow("new game") << clubsFromFive << QStringLiteral("dcn") << QStringList()
+                              << QString() << QString();
 }
 
 // What the window sends a screen reader, as Qt's recording of accessibility events sees it:
@@ -477,6 +490,8 @@ void TestAccessibility::eventsOfTheDeal()
     QFETCH(QList<int>, codes);
     QFETCH(QString, steps);
     QFETCH(QStringList, news);
+    QFETCH(QString, ordiTotal);
+    QFETCH(QString, playerTotal);
 
     // Qt sends accessibility events only where a platform has accessibility on: X11 with the
     // accessibility bus, as the real-window desktop gives it.
@@ -502,18 +517,21 @@ void TestAccessibility::eventsOfTheDeal()
         QVERIFY2(!described.contains(QApplication::focusWidget()),
                  "the focused button's description changed with news just told");
 
-    for (auto label : {Form1::Label1(0), Form1::Label1(23)}) {
-        QLabel *widget = form.labelWidget(label);
-        const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-        QCOMPARE(name, widget->text().isEmpty()
-                           ? QString()
-                           : Spoken::total(label == Form1::Label1(0), form.totalShown(label)));
-    }
+    const auto name = [](QWidget *widget, QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(widget)->text(text);
+    };
+    QCOMPARE(name(form.labelWidget(Form1::Label1(0)), QAccessible::Name), ordiTotal);
+    QCOMPARE(name(form.labelWidget(Form1::Label1(23)), QAccessible::Name), playerTotal);
+    const QStringList owners{
+        QStringLiteral("Carte 1 de l'ordi"), QStringLiteral("Carte 2 de l'ordi"),
+        QStringLiteral("Carte 3 de l'ordi"), QStringLiteral("Carte 4 de l'ordi"),
+        QStringLiteral("Carte 5 de l'ordi"), QStringLiteral("Ta carte 1"),
+        QStringLiteral("Ta carte 2"),        QStringLiteral("Ta carte 3"),
+        QStringLiteral("Ta carte 4"),        QStringLiteral("Ta carte 5")};
     for (int place = 1; place <= 10; ++place) {
-        QAccessibleInterface *iface =
-            QAccessible::queryAccessibleInterface(form.placeWidget(place));
-        QCOMPARE(iface->text(QAccessible::Name), form.shownName(place));
-        QCOMPARE(iface->text(QAccessible::Description), Spoken::placeOwner(place));
+        QWidget *widget = form.placeWidget(place);
+        QCOMPARE(name(widget, QAccessible::Name), form.shownName(place));
+        QCOMPARE(name(widget, QAccessible::Description), owners[place - 1]);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cardpictures.h"
 #include "form1.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -195,6 +196,8 @@ private slots:
     void suitColour_data() { addIdRows(faceIds()); }
     void suitColour();
     void picturesDiffer();
+    void digests_data();
+    void digests();
     void courtsAreTwoHeaded_data() { addIdRows(courtIds()); }
     void courtsAreTwoHeaded();
     void courtFiguresAreWhole_data() { addIdRows(courtIds()); }
@@ -339,6 +342,86 @@ void TestCardPictures::picturesDiffer()
     }
     QCOMPARE(faces.size(), 52);
     QCOMPARE(pictures.size(), 58);
+}
+
+// The SHA-256 of each picture's bytes as the build embeds them, which the set's own writer
+// makes, whatever Qt's version. A picture changed on purpose changes its digest here in the
+// same commit, once the change is looked at on the contact sheet
+// (cmake --build build --target contactsheet).
+void TestCardPictures::digests_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("sha256");
+    const QMap<int, QByteArray> digests{
+        {101, "d6225de6dc0043fdd412a0bf39663e394542ac9f2fbc59c135139214e90263ba"},
+        {102, "a0091dafcaa9f1e30581f8e05b17ef6836f5f72bc101267c13f247efd23f48dc"},
+        {103, "54fca5a1bd80feafd544ab0d3d37f328c0aeaf15ef62c75d9d0834a0caeaf020"},
+        {104, "f7bc7dca37b15c1cf5ff5cf85d849882c0068192baf5846960203dd1cdb60809"},
+        {105, "8c329070c9c1a6fbd1bb7be7ecf7ae5d007075f6d8f310223253fde2bed96dd4"},
+        {106, "0637e1a2ecfdf04e2bef8004926dec9f19b9c1e9b8e6497c5345b645856f7e87"},
+        {107, "2a5cee0df9e2bc5d78e2ec03397f51c9d4f5262d871c3c9297a2e1877b745fcf"},
+        {108, "550414fb4d52d62978ac46d8139ff2d3c9c594533e810c81e01f035ab1ddc545"},
+        {109, "e221cfe3597a911be558124b6fd0ad8c6d8c972021e6408b47d4ba654b573ad2"},
+        {110, "880a01bee79b106c669a7820875a459856c5c0ae0f20ca43b03e6e834778ef47"},
+        {111, "d503e13a9e63f3a556469800cd0e72871ec813482c880e3f1eaf584ba31efe6f"},
+        {112, "ca4190733a02c71fe6cb0298fb17e63798c13f83a577402fea12d4e6e6112cb0"},
+        {113, "29fbf93d0de0fc5de15d3188b9581d24ea8ce936f74026f177e6d9f761e0a8e2"},
+        {201, "84d21f9a9c15b953c3b44edeb591d9528aec5cd1c20d76da6a91333a9581b8eb"},
+        {202, "fdbd5bcf245b1db4333007a33dee9d8db3a520527c410b9bce8c2381f556ff7f"},
+        {203, "6bf3899dc8803a0fcce808887a8fc799193c1b05af6db6756ffe4901bdbf86c3"},
+        {204, "aba9d17cbcdcd5504a309f5ecfe1ba54e3c6add5831b611f31753c7ec54d019b"},
+        {205, "a992908617c9d16d4f19d5e6cd2d8871a695f7e3c3d6b47d28f5ca5dcf314cfd"},
+        {206, "484d369ef462ea1651e3357dbd4f583afa7fef8990e414404eca17ed3b927ee9"},
+        {207, "2cef3c04bcfdc8ed6787ba09358387fbfe51b6407d6d1e3d4e2b44ecb7b94338"},
+        {208, "6318b0ee99dad5ef1b72a30afad044721fe8f98c7408c57d84e65ab6eeada75e"},
+        {209, "5a1c6a0e866792a730e03a7aa6c8272d48fd8a16be542a691a950c1bc908a251"},
+        {210, "b50cc57423322a349ae4f7621c926ea59e5ae1075fab4cd5511eb061fb462d41"},
+        {211, "b37e220b9a098736c7087243daee76e1259a552161a1a6e6d6d39949b198233d"},
+        {212, "c51216576474098580ca9006bc2e32b9fec66311fd99ae7231c21f2762542269"},
+        {213, "75eb78aa46d240786286c302fb2d915b97b6715e947d5ebe9a1ee7a7736eadf8"},
+        {301, "639ed070bf5abd4e8ad3ce0bac44cb03ad59157ffda68c11028324f04cb2f6e9"},
+        {302, "63e39e8cd30716bbd025efe3b6bd2c5232a74239cc64d09bd9a590b9a071bafa"},
+        {303, "558a38a320488ff4ad44f182ad2510767c3765bd2afa8346af0cb9b52dfb3d8b"},
+        {304, "0674c3cba4c3d7f52563a704d76636b6adb30356633124afe858926a66d76260"},
+        {305, "ecfb440ca472b5e6d3f6119e01511e9cf8cf9f32aab94f991905b40974cf9167"},
+        {306, "c8b955196dc8eb427353b48530af3a233ca1362dd1ea5b9b4fb97f29f90866e9"},
+        {307, "f5fc895da6266981cb9be85ab517e3d7609daa7304ae9c2673d0dce8c3a6b1ee"},
+        {308, "1024b9abcc79965e4565c5d14379c8c5b5c4acdecb796f8d43d0e390d2571512"},
+        {309, "66a09c9948bb975734f7a5529b565b409a706c6d719bc7dba551d6f2e1266718"},
+        {310, "a28c5a1113f26eeb8912706748500ef8d5559f1685f618f34d7c8f79535b307b"},
+        {311, "54f7f4ecdd5dda371aeeadcd4af05dc8662d922aa4fa11fb4de11e9a845e20f0"},
+        {312, "7499ca7cc588526c8c78ac7114b8c81a245f64c358896930b730e2c7d6bceff9"},
+        {313, "9619697eaef4f8083b76bf2a84484a5f7708bd9776ae98646c6f628b528886b2"},
+        {401, "694ee094b28fa0a7228185121872916e67ace56fb769955c6dd6067a3af57f48"},
+        {402, "fbc03362e6d5a2d8b8a66433ead4405d67d94c27ba0f5d8a22fdb6fda3a50c0f"},
+        {403, "4eccee7804347f6f0ed01dd3eb84daa8cb68b0a7f03fa54441b9bc28564b8695"},
+        {404, "2f1bc208b875f7b06429762bc86ad638d24a05792a5fcb62b2d6001ec0382cb7"},
+        {405, "17140125b998d4c17586cfc4ded233c9f67a4a268e1940c783526a5b57f4cf62"},
+        {406, "57e631724492a3fdc247f7e589ee5d931b29c5888f1ea6ee80fd8bc7c529363a"},
+        {407, "32f987e2fa809512321532d4bdbc361e3f1e547797822576bc218f800f3ea415"},
+        {408, "f09cc3dadd199101fb79a6f78be8480c0f259168e66aba02b08e5a2f32c94d9f"},
+        {409, "1e2270e485c986d9565ca11cc79119981290f67b0af1195b26a062b234857df1"},
+        {410, "9d29a15c408840baace300711e44386e5d189b2f0bfbb28a9d49f47f703b1645"},
+        {411, "41859ce7e2474b7086f2ccc63c1706df3a934cd955e7c608f0f5c105cbb49261"},
+        {412, "32fbb9df50447d5bf92646da94b2e4daf7dd6336cc96b901c348ea04c8db1f34"},
+        {413, "79e53c6d5ab3e36c320432342431ea52f6bf558c72910b4aba72885adfffc13e"},
+        {501, "4711cbccff78596125bd36aa3db54c9f5cc0b3da3c6c7a325d4fb313e90e58d5"},
+        {502, "e7e70bb8cc5162a16938dc2f81878e2c91ad14e091fd4699a839827c60a8aa0f"},
+        {503, "ea691070035509b756f21cd710d5bc435edc87ae2e4562a145d787a3a8d39f15"},
+        {504, "35683ccd52221e39803eabfb1f8d482d2d70ddeed64d3cd86a108d1c998e7ffe"},
+        {505, "7eea7a74c943e533e737d7ba5b23575e47c0eb8642f89e5326838f8a5a2ba547"},
+        {600, "12193e0c293329593cdfa7410fde95c25f755ee4ff90aedf032906a1272014cd"},
+    };
+    for (int id : allIds())
+        QTest::addRow("%d", id) << id << digests.value(id);
+}
+
+void TestCardPictures::digests()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, sha256);
+    QCOMPARE(QCryptographicHash::hash(resourceBytes(id), QCryptographicHash::Sha256).toHex(),
+             sha256);
 }
 
 // The panel reads the same both ways up: its lower half is the upper turned half a turn.

@@ -14,8 +14,8 @@ private slots:
     void everyDealEndsInOneBox();
     void extremeDraws();
     void dealtCardIsDrawnAgain();
-    void labels_data();
-    void labels();
+    void dealtHands_data();
+    void dealtHands();
 };
 
 // Deals on the real generator, each seeded from a different clock reading.
@@ -34,14 +34,12 @@ void TestDealing::randomDeals()
         QCOMPARE(codes.size(), 10);
         for (int code = 1; code <= 52; ++code)
             QCOMPARE(form.DealtCards[code], std::int16_t(codes.contains(code) ? -1 : 0));
-        for (std::uint8_t k = 1; k <= 5; ++k) {
-            QCOMPARE(form.OrdiTotals[k], form.HandTotal(k, QStringLiteral("ordi")));
-            QCOMPARE(form.PlayerTotals[k], form.HandTotal(k, QStringLiteral("player")));
-        }
         QCOMPARE(int(form.OrdiShown), 1);
         QCOMPARE(int(form.PlayerShown), 2);
-        QCOMPARE(form.text(Form1::Label1(0)), Form1::totalCaption(form.OrdiTotals[1]));
-        QCOMPARE(form.text(Form1::Label1(23)), Form1::totalCaption(form.PlayerTotals[2]));
+        // The totals themselves are written out for the deals of dealtHands.
+        QCOMPARE(form.text(Form1::Label1(0)), QStringLiteral("Total : %1").arg(form.OrdiTotals[1]));
+        QCOMPARE(form.text(Form1::Label1(23)),
+                 QStringLiteral("Total : %1").arg(form.PlayerTotals[2]));
         for (int place = 1; place <= 10; ++place) {
             const bool faceUp = place == 1 || place == 6 || place == 7;
             const int code = place <= 5 ? form.OrdiCards[place] : form.PlayerCards[place - 5];
@@ -135,32 +133,64 @@ void TestDealing::dealtCardIsDrawnAgain()
     QCOMPARE(int(form.PlayerCards[5]), 10);
 }
 
-void TestDealing::labels_data()
+// Each hand's totals on one to five cards are kept from the deal on; the labels show the
+// computer's first card and the player's two, as do the places.
+void TestDealing::dealtHands_data()
 {
     QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QList<int>>("ordiTotals");
+    QTest::addColumn<QList<int>>("playerTotals");
     QTest::addColumn<QString>("ordi");
     QTest::addColumn<QString>("player");
+    QTest::addColumn<QStringList>("shown"); // places 1, 6 and 7
 
     QTest::newRow("ace and king; ace")
-        << QList<int>{1, 2, 3, 4, 5, 14, 26, 6, 7, 8} << QStringLiteral("Total : 11")
-        << QStringLiteral("Total : 21");
-    QTest::newRow("two aces; king") << QList<int>{13, 2, 3, 4, 5, 27, 40, 6, 7, 8}
-                                    << QStringLiteral("Total : 10") << QStringLiteral("Total : 12");
+        << QList<int>{1, 2, 3, 4, 5, 14, 26, 6, 7, 8} << QList<int>{11, 13, 16, 20, 15}
+        << QList<int>{11, 21, 17, 24, 32} << QStringLiteral("Total : 11")
+        << QStringLiteral("Total : 21")
+        << QStringList{QStringLiteral("As de trèfle"), QStringLiteral("As de carreau"),
+                       QStringLiteral("Roi de cœur")};
+    QTest::newRow("two aces; king")
+        << QList<int>{13, 2, 3, 4, 5, 27, 40, 6, 7, 8} << QList<int>{10, 12, 15, 19, 24}
+        << QList<int>{11, 12, 18, 15, 23} << QStringLiteral("Total : 10")
+        << QStringLiteral("Total : 12")
+        << QStringList{QStringLiteral("Roi de carreau"), QStringLiteral("As de cœur"),
+                       QStringLiteral("As de pique")};
     QTest::newRow("seven; queen and 10")
-        << QList<int>{7, 2, 3, 4, 5, 12, 23, 6, 8, 9} << QStringLiteral("Total : 7")
-        << QStringLiteral("Total : 20");
+        << QList<int>{7, 2, 3, 4, 5, 12, 23, 6, 8, 9} << QList<int>{7, 9, 12, 16, 21}
+        << QList<int>{10, 20, 26, 34, 43} << QStringLiteral("Total : 7")
+        << QStringLiteral("Total : 20")
+        << QStringList{QStringLiteral("7 de trèfle"), QStringLiteral("Dame de trèfle"),
+                       QStringLiteral("10 de carreau")};
+    QTest::newRow("ace third, 21 on five; ace second")
+        << QList<int>{9, 14, 10, 11, 12, 2, 3, 40, 28, 29} << QList<int>{9, 20, 20, 30, 40}
+        << QList<int>{2, 5, 16, 18, 21} << QStringLiteral("Total : 9")
+        << QStringLiteral("Total : 5")
+        << QStringList{QStringLiteral("9 de trèfle"), QStringLiteral("2 de trèfle"),
+                       QStringLiteral("3 de trèfle")};
 }
 
-void TestDealing::labels()
+void TestDealing::dealtHands()
 {
     QFETCH(QList<int>, codes);
+    QFETCH(QList<int>, ordiTotals);
+    QFETCH(QList<int>, playerTotals);
     QFETCH(QString, ordi);
     QFETCH(QString, player);
+    QFETCH(QStringList, shown);
 
     TestForm form;
     form.deal(codes);
+    QList<int> ordiKept, playerKept;
+    for (int k = 1; k <= 5; ++k) {
+        ordiKept << form.OrdiTotals[k];
+        playerKept << form.PlayerTotals[k];
+    }
+    QCOMPARE(ordiKept, ordiTotals);
+    QCOMPARE(playerKept, playerTotals);
     QCOMPARE(form.text(Form1::Label1(0)), ordi);
     QCOMPARE(form.text(Form1::Label1(23)), player);
+    QCOMPARE((QStringList{form.shownName(1), form.shownName(6), form.shownName(7)}), shown);
 }
 
 QTEST_MAIN(TestDealing)

@@ -12,8 +12,6 @@ class TestPlayerTurn : public QObject
 private slots:
     void hits_data();
     void hits();
-    void bust_data();
-    void bust();
     void clickDuringTheBoxStartsNothing();
 };
 
@@ -22,23 +20,32 @@ void TestPlayerTurn::hits_data()
     QTest::addColumn<QList<int>>("player");
     QTest::addColumn<int>("hits");
     QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("bust");
 
     QTest::newRow("21 on three cards")
-        << QList<int>{10, 5, 6, 7, 8} << 1 << QStringLiteral("Total : 21");
+        << QList<int>{10, 5, 6, 7, 8} << 1 << QStringLiteral("Total : 21") << false;
     QTest::newRow("21 on four cards")
-        << QList<int>{5, 6, 20, 16, 8} << 2 << QStringLiteral("Total : 21");
+        << QList<int>{5, 6, 20, 16, 8} << 2 << QStringLiteral("Total : 21") << false;
     QTest::newRow("ace counts 11 on three")
-        << QList<int>{1, 5, 18, 7, 8} << 1 << QStringLiteral("Total : 21");
+        << QList<int>{1, 5, 18, 7, 8} << 1 << QStringLiteral("Total : 21") << false;
     QTest::newRow("ace back to 1 on three")
-        << QList<int>{1, 5, 6, 7, 8} << 1 << QStringLiteral("Total : 12");
+        << QList<int>{1, 5, 6, 7, 8} << 1 << QStringLiteral("Total : 12") << false;
+    QTest::newRow("over on the third card")
+        << QList<int>{10, 9, 5, 7, 8} << 1 << QStringLiteral("Total : 24") << true;
+    QTest::newRow("over on the fifth card")
+        << QList<int>{5, 6, 18, 17, 9} << 3 << QStringLiteral("Total : 29") << true;
+    QTest::newRow("two aces then court cards")
+        << QList<int>{1, 14, 11, 12, 13} << 2 << QStringLiteral("Total : 22") << true;
 }
 
-// A hit that leaves the player at 21 or less shows the card and the total and goes on.
+// A hit shows the card and the total. At 21 or less the turn goes on; over 21 the computer
+// shows its second card and wins at once, with no pause, the player's cards left as they were.
 void TestPlayerTurn::hits()
 {
     QFETCH(QList<int>, player);
     QFETCH(int, hits);
     QFETCH(QString, total);
+    QFETCH(bool, bust);
 
     TestForm form;
     form.deal(ordiHand + player);
@@ -50,50 +57,25 @@ void TestPlayerTurn::hits()
     for (int i = 1; i <= 5; ++i)
         QCOMPARE(form.shownName(Form1::Image1(i + 5)),
                  i <= 2 + hits ? form.cardName(player[i - 1]) : QStringLiteral("Dos de carte"));
-    QVERIFY(form.boxes.isEmpty());
-    QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
-}
-
-void TestPlayerTurn::bust_data()
-{
-    QTest::addColumn<QList<int>>("player");
-    QTest::addColumn<int>("hits");
-    QTest::addColumn<QString>("total");
-
-    QTest::newRow("over on the third card")
-        << QList<int>{10, 9, 5, 7, 8} << 1 << QStringLiteral("Total : 24");
-    QTest::newRow("over on the fifth card")
-        << QList<int>{5, 6, 18, 17, 9} << 3 << QStringLiteral("Total : 29");
-    QTest::newRow("two aces then court cards")
-        << QList<int>{1, 14, 11, 12, 13} << 2 << QStringLiteral("Total : 22");
-}
-
-// Over 21 the computer shows its second card and wins at once, with no pause.
-void TestPlayerTurn::bust()
-{
-    QFETCH(QList<int>, player);
-    QFETCH(int, hits);
-    QFETCH(QString, total);
-
-    TestForm form;
-    form.deal(ordiHand + player);
-    for (int i = 0; i < hits; ++i)
-        form.Command1_Click();
-
+    QVERIFY(form.pauses.isEmpty());
+    if (!bust) {
+        QVERIFY(form.boxes.isEmpty());
+        QCOMPARE(int(form.OrdiShown), 1);
+        QCOMPARE(form.text(Form1::Label1(0)), QStringLiteral("Total : 10"));
+        QCOMPARE(form.shownName(2), QStringLiteral("Dos de carte"));
+        QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 0   Ordinateur"));
+        QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
+        return;
+    }
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(form.boxes[0].prompt, QStringLiteral("l'ordi gagne !"));
     QCOMPARE(form.boxes[0].title, QStringLiteral("Dommage !"));
     QCOMPARE(form.boxes[0].style, 48);
     QCOMPARE(form.boxes[0].scoreLine, QStringLiteral("Joueur   0 - 0   Ordinateur"));
-    QVERIFY(form.pauses.isEmpty());
-
     QCOMPARE(int(form.OrdiShown), 2);
     QCOMPARE(form.text(Form1::Label1(0)), QStringLiteral("Total : 16"));
     QCOMPARE(form.shownName(2), form.cardName(ordiHand[1]));
     QCOMPARE(form.shownName(3), QStringLiteral("Dos de carte"));
-    // The player's cards and total stay as they were.
-    QCOMPARE(form.text(Form1::Label1(23)), total);
-    QCOMPARE(form.shownName(Form1::Image1(5 + 2 + hits)), form.cardName(player[1 + hits]));
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
 }

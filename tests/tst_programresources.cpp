@@ -1,7 +1,9 @@
 // Reads the icon and the version block back from the resource data dumped out of the built
 // program (DUMPED_RES), with a reader of its own for the .res and version-information layouts.
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 #include <QTest>
 
@@ -166,6 +168,8 @@ private slots:
     void iconImages_data();
     void iconImages();
     void icoFileHoldsTheSameImages();
+    void windowIcon_data();
+    void windowIcon();
     void versionFixedPart();
     void versionStrings();
     void versionTranslation();
@@ -231,17 +235,27 @@ void TestProgramResources::iconImages_data()
     QTest::addColumn<int>("bitsPerPixel");
     QTest::addColumn<QList<std::uint32_t>>("palette");
     QTest::addColumn<bool>("transparentAround");
+    // The SHA-256 of the image as the program carries it: a drawing changed on purpose changes
+    // it here in the same commit, once the change is looked at in the pictures iconart writes
+    // beside it (build/resources/tressac-16.png and tressac-32.png).
+    QTest::addColumn<QByteArray>("sha256");
 
     const QList<std::uint32_t> vga = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                       0x008080, 0x808080, 0xc0c0c0, 0xff0000, 0x00ff00, 0xffff00,
                                       0x0000ff, 0xff00ff, 0x00ffff, 0xffffff};
-    QTest::newRow("30001") << 30001 << 32 << 1 << QList<std::uint32_t>{0x000000, 0xffffff} << false;
-    QTest::newRow("30002") << 30002 << 32 << 4 << vga << true;
-    QTest::newRow("30003") << 30003 << 16 << 4 << vga << true;
+    QTest::newRow("30001")
+        << 30001 << 32 << 1 << QList<std::uint32_t>{0x000000, 0xffffff} << false
+        << QByteArray("c71507a4aa44baee873920028cdd4a0b98443fa067bf39bca5e6c0be10c5373d");
+    QTest::newRow("30002")
+        << 30002 << 32 << 4 << vga << true
+        << QByteArray("fff2a5579a155a7951b47f1f76f8243f46567079521570f458bce3feda7c67f2");
+    QTest::newRow("30003")
+        << 30003 << 16 << 4 << vga << true
+        << QByteArray("f71292989fa6ca5866aacc4d5cc6546efb96659ef866ec84fddf83f12de73496");
 }
 
 // The header and palette exactly; of the drawing, which colours it uses and whether its
-// corners are transparent.
+// corners are transparent; the whole image by its digest.
 void TestProgramResources::iconImages()
 {
     QFETCH(int, id);
@@ -249,8 +263,10 @@ void TestProgramResources::iconImages()
     QFETCH(int, bitsPerPixel);
     QFETCH(QList<std::uint32_t>, palette);
     QFETCH(bool, transparentAround);
+    QFETCH(QByteArray, sha256);
 
     const QByteArray image = resourceData(rtIcon, id);
+    QCOMPARE(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex(), sha256);
     QCOMPARE(u32(image, 0), 40u);
     QCOMPARE(u32(image, 4), std::uint32_t(size));
     QCOMPARE(u32(image, 8), std::uint32_t(size * 2));
@@ -298,6 +314,42 @@ void TestProgramResources::icoFileHoldsTheSameImages()
         const QByteArray image = ico.mid(u32(ico, at + 12), u32(ico, at + 8));
         QCOMPARE(image, resourceData(rtIcon, 30001 + entry));
     }
+}
+
+// The window's icon, drawn from the same pixel maps, pinned by its pixels: Qt's PNG writer
+// may store the same pixels in other bytes from one version to the next.
+void TestProgramResources::windowIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("sha256"); // of each pixel as A, R, G, B, row by row from the top
+    const struct {
+        int size;
+        const char *sha256;
+    } icons[] = {
+        {16, "c33722f35b4ac6b72a6c4755d7f996ab5fa66add16fa180f44f006b0b21c1843"},
+        {32, "ab94301d72d648308d7a63bd399f72f37a82dcbb162cfa167d3acbbdce60bd33"},
+    };
+    for (const auto &icon : icons)
+        QTest::addRow("%d", icon.size) << icon.size << QByteArray(icon.sha256);
+}
+
+void TestProgramResources::windowIcon()
+{
+    QFETCH(int, size);
+    QFETCH(QByteArray, sha256);
+
+    const QString path = QStringLiteral(ICON_DIR "/tressac-%1.png").arg(size);
+    const QImage icon(path);
+    QCOMPARE(icon.size(), QSize(size, size));
+    QCryptographicHash pixels(QCryptographicHash::Sha256);
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb argb = icon.pixel(x, y);
+            const char bytes[] = {char(qAlpha(argb)), char(qRed(argb)), char(qGreen(argb)),
+                                  char(qBlue(argb))};
+            pixels.addData(QByteArrayView(bytes, 4));
+        }
+    QCOMPARE(pixels.result().toHex(), sha256);
 }
 
 void TestProgramResources::versionFixedPart()

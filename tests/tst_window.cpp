@@ -109,7 +109,6 @@ private slots:
     void controls();
     void textsShowWhole_data();
     void textsShowWhole();
-    void labelFonts();
     void labelFaces_data();
     void labelFaces();
     void keyboard();
@@ -254,22 +253,9 @@ void TestWindow::textsShowWhole()
     }
 }
 
-void TestWindow::labelFonts()
-{
-    TestForm form;
-    for (auto label : {Form1::Label1(0), Form1::Label1(23)}) {
-        const QFont font = form.labelWidget(label)->font();
-        QCOMPARE(font.pointSizeF(), 8.25);
-        QCOMPARE(font.weight(), QFont::Bold);
-        QVERIFY(!font.italic());
-    }
-    const QFont score = form.labelWidget(Form1::Label2)->font();
-    QCOMPARE(score.pointSizeF(), 13.5);
-    QCOMPARE(score.weight(), QFont::Normal);
-}
-
-// The labels show "MS Sans Serif" where the machine has it and Liberation Sans where it does
-// not, and ask for no face the machine lacks.
+// The labels ask for their size and weight, upright, wherever they run; they show "MS Sans
+// Serif" where the machine has it and Liberation Sans where it does not, and ask for no face
+// the machine lacks.
 void TestWindow::labelFaces_data()
 {
     QTest::addColumn<bool>("msSansSerif");
@@ -282,8 +268,9 @@ void TestWindow::labelFaces()
 {
     QFETCH(bool, msSansSerif);
     QFETCH(QString, face);
-    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
-        QSKIP("Liberation Sans is not installed");
+    const bool liberation = QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
+    if (msSansSerif && !liberation)
+        QSKIP("no Liberation Sans to make the fixture face from");
     QVERIFY(!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")));
 
     QList<int> fixtures;
@@ -310,6 +297,11 @@ void TestWindow::labelFaces()
                       {Form1::Label2, 13.5, QFont::Normal}};
         for (const auto &expected : labels) {
             const QFont font = form.labelWidget(expected.label)->font();
+            QCOMPARE(font.pointSizeF(), expected.pointSize);
+            QCOMPARE(font.weight(), expected.weight);
+            QVERIFY(!font.italic());
+            if (!liberation)
+                continue;
             QCOMPARE(font.families(), QStringList{face});
             const QFontInfo shown(font);
             QCOMPARE(shown.family(), face);
@@ -320,6 +312,8 @@ void TestWindow::labelFaces()
     }
     for (int id : fixtures)
         QFontDatabase::removeApplicationFont(id);
+    if (!liberation)
+        QSKIP("Liberation Sans is not installed: the sizes checked, not the faces");
 }
 
 // Access keys press a button only while it is enabled; Tab moves among the enabled buttons
