@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 
 class QAbstractNativeEventFilter;
+class QMessageLogContext;
 class QWidget;
 
 // The platform adapters: what differs with the window system the program runs on (one
@@ -18,6 +20,14 @@ namespace Platform
 // Whether the program may place its own windows. A Wayland compositor places every window
 // itself.
 bool placesWindows();
+
+// Whether a line Qt logs is Qt's warning of a text-input leave for a surface Qt has already
+// destroyed; the fault is told where it is defined.
+bool staleTextInputLeave(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Puts a message handler in front of the one in use that drops that warning and hands every
+// other line on to it.
+void dropQtNoise();
 
 // The one line that says which window system could not be reached, from the environment Qt
 // chose its platform by; for the moment before the platform exists, when Qt gives up.
