@@ -1,13 +1,52 @@
 #include "platform.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 
 namespace
 {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Watches the window's resizes until the frame Qt draws around it is there.
+class TitleBarWatch : public QObject
+{
+public:
+    TitleBarWatch(QWidget &window, QSize size) : QObject(&window), m_window(window), m_size(size) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_window || event->type() != QEvent::Resize)
+            return false;
+        const QWindow *handle = m_window.windowHandle();
+        // On Wayland a frame is Qt's own: the compositor draws none around a client.
+        if (!handle || handle->frameMargins().isNull())
+            return false;
+        // A size the player chose, a maximised window or a size the compositor chose knowing
+        // of the frame stays; only a size worked out before the frame came is undone.
+        if (m_window.size() != m_size && m_window.windowState() == Qt::WindowNoState)
+            QTimer::singleShot(0, &m_window,
+                               [window = &m_window, size = m_size] { window->resize(size); });
+        m_window.removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    const QSize m_size;
+};
 
 // The handler that was in use before dropQtNoise put its own in front. Qt keeps one plain
 // function as the handler, so the one it hands on to can only be kept here.
@@ -26,7 +65,13 @@ namespace Platform
 
 bool placesWindows()
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !onWayland();
+}
+
+void keepSizeUnderOwnTitleBar(QWidget &window, QSize size)
+{
+    if (onWayland())
+        window.installEventFilter(new TitleBarWatch(window, size));
 }
 
 // Qt's Wayland text input (text-input-v3, Qt 6.4 to 6.8 and newer releases alike) keeps the

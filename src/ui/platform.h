@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +21,12 @@ namespace Platform
 // Whether the program may place its own windows. A Wayland compositor places every window
 // itself.
 bool placesWindows();
+
+// Where Qt draws the window's title bar itself (a Wayland compositor that draws none), the
+// compositor may have worked out the window's size before that title bar was there; Qt then
+// fits the bar inside that size, at the cost of the client area. The window is given back
+// its own size, once, when Qt's title bar comes.
+void keepSizeUnderOwnTitleBar(QWidget &window, QSize size);
 
 // Whether a line Qt logs is Qt's warning of a text-input leave for a surface Qt has already
 // destroyed; the fault is told where it is defined.

@@ -10,7 +10,7 @@ import subprocess
 from desktop import QUIT_TITLE
 from game import main
 from referee import score_line
-from wayland import ActionReferee, WaylandTestCase, check_box_place, own_output
+from wayland import ActionReferee, WaylandTestCase, check_box_place, check_client_area, own_output
 
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
@@ -49,6 +49,12 @@ class WaylandTest(WaylandTestCase):
         game.act(box.buttons["Oui"])
         self.assertEqual(game.wait_exit(), 0)
         self.assertEqual(own_output(game.output()), "", "the game wrote on its output")
+
+    def test_client_area_under_qts_title_bar(self):
+        # weston draws no title bar: Qt draws its own around the window, outside the client
+        # area.
+        self.game = game = self.start_game()
+        check_client_area(self, game)
 
     def test_boxes_drawn_in_the_window(self):
         # The Qt Test of the boxes, run here on the Wayland platform: Qt falls back on no

@@ -202,6 +202,24 @@ def check_box_place(test, place, title):
         test.assertTrue(apart, f"the box {title!r} at {place} hides Image1({i + 1})")
 
 
+def check_client_area(test, game):
+    """The client area measures 604x419 below the menu bar, and every control lies whole in
+    it."""
+    cx, cy, cw, ch = game.extents(game.client)
+    _, fy, fw, fh = game.extents(game.frame)
+    test.assertEqual((cw, ch), CLIENT, "the client area's size")
+    test.assertEqual((fw, fh), (cw, cy - fy + ch), "the window beside its menu bar and client area")
+    cut = {}
+    for i in range(game.controls):
+        control = game.client.getChildAtIndex(i)
+        if not game._states(control).contains(game.pyatspi.STATE_SHOWING):
+            continue
+        x, y, w, h = game.extents(control)
+        if not (cx <= x and cy <= y and x + w <= cx + cw and y + h <= cy + ch):
+            cut[control.name or control.getRoleName()] = (x - cx, y - cy, w, h)
+    test.assertEqual(cut, {}, f"controls cut off by the client area's edges ({cw}x{ch})")
+
+
 class WaylandTestCase(GameTestCase):
     """A game on a private Wayland desktop; a failure prints the game's and weston's output."""
 
