@@ -19,10 +19,10 @@ import tempfile
 from collections import namedtuple
 
 from cards import PLACE_SIZE
-from desktop import TITLE, Desktop, artifact_path, log_tail, poll
+from desktop import TITLE, artifact_path, log_tail, poll
 from game import PLACES, GameTestCase
 from referee import Referee
-from wayland import WaylandGame
+from wayland import CompositorDesktop, WaylandGame
 
 SCREEN = (1280, 800)
 # The user sway runs as when the tests run as root.
@@ -68,18 +68,13 @@ class Screenshot:
         return rows
 
 
-class SwayDesktop(Desktop):
+class SwayDesktop(CompositorDesktop):
     window_rule = FLOATING
 
     def _start(self):
         self.sway_dir = tempfile.mkdtemp(prefix="tressac-sway-")
         self._start_sway()
-        self._start_session_bus()
-        self._start_accessibility_bus()
-        os.environ.pop("DISPLAY", None)
-        os.environ.update({k: self.env[k] for k in
-                           ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        poll(self._a11y_bus_up, 10, "the accessibility bus")
+        self._start_buses()
         self.keeper = self._spawn(KEEP_KEYBOARD, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         poll(self._seat_has_keyboard, 10, "the kept keyboard in sway's seat")
