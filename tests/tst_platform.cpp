@@ -78,8 +78,10 @@ void TestPlatform::qtNoise_data()
         << false;
     QTest::newRow("leave line as a critical") << QtCriticalMsg << textInput << stale << false;
     QTest::newRow("leave line as a debug") << QtDebugMsg << textInput << stale << false;
-    QTest::newRow("leave line in another category")
+    QTest::newRow("leave line in Wayland's category")
         << QtWarningMsg << QByteArray("qt.qpa.wayland") << stale << false;
+    QTest::newRow("leave line in X11's category")
+        << QtWarningMsg << QByteArray("qt.qpa.xcb") << stale << false;
     QTest::newRow("accessibility bridge")
         << QtWarningMsg << QByteArray("qt.accessibility.atspi")
         << QStringLiteral("Could not find accessible on path: \"/org/a11y/atspi/accessible/1\"")
