@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(startUpMessage);
     QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(nullptr);
+    Platform::dropQtNoise();
     {
         const QMutexLocker locker(&heldMessagesLock);
         for (const QByteArray &line : std::as_const(heldMessages))

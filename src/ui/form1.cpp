@@ -140,6 +140,7 @@ Form1::Form1()
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->geometry()));
     else
         resize(size);
+    Platform::keepSizeUnderOwnTitleBar(*this, size);
 
     // Destroyed by another client, the window is closed as by its close box.
     m_destroyWatcher = Platform::destroyWatcher(*this, [this] {

@@ -1,14 +1,101 @@
 #include "platform.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <atomic>
+
+namespace
+{
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Watches the window's resizes until the frame Qt draws around it is there.
+class TitleBarWatch : public QObject
+{
+public:
+    TitleBarWatch(QWidget &window, QSize size) : QObject(&window), m_window(window), m_size(size) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_window || event->type() != QEvent::Resize)
+            return false;
+        const QWindow *handle = m_window.windowHandle();
+        // On Wayland a frame is Qt's own: the compositor draws none around a client.
+        if (!handle || handle->frameMargins().isNull())
+            return false;
+        // A size the player chose, a maximised window or a size the compositor chose knowing
+        // of the frame stays; only a size worked out before the frame came is undone.
+        if (m_window.size() != m_size && m_window.windowState() == Qt::WindowNoState)
+            QTimer::singleShot(0, &m_window,
+                               [window = &m_window, size = m_size] { window->resize(size); });
+        m_window.removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    const QSize m_size;
+};
+
+// The handler that was in use before dropQtNoise put its own in front. Qt keeps one plain
+// function as the handler, so the one it hands on to can only be kept here.
+std::atomic<QtMessageHandler> nextMessageHandler{nullptr};
+
+void dropNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!Platform::staleTextInputLeave(type, context, message))
+        nextMessageHandler.load()(type, context, message);
+}
+
+} // namespace
 
 namespace Platform
 {
 
 bool placesWindows()
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !onWayland();
+}
+
+void keepSizeUnderOwnTitleBar(QWidget &window, QSize size)
+{
+    if (onWayland())
+        window.installEventFilter(new TitleBarWatch(window, size));
+}
+
+// Qt's Wayland text input (text-input-v3, Qt 6.4 to 6.8 and newer releases alike) keeps the
+// surface it entered after it destroyed that surface. The compositor's leave for it, sent
+// before the compositor saw it destroyed (GNOME sends one each time a menu closes), reaches
+// Qt with the surface gone, as null: Qt takes it for the leave of another surface, warns and
+// ignores it. The next enter sets the text input right again; the game has no text to type.
+bool staleTextInputLeave(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression staleLeave(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:virtual )?void QtWaylandClient::QWaylandTextInputv3::"
+                       "zwp_text_input_v3_leave\\(wl_surface\\*\\) Got leave event for surface "
+                       "0x0 (?:focused|with focusing) surface 0x[1-9a-f][0-9a-f]*")));
+    return type == QtWarningMsg && qstrcmp(context.category, "qt.qpa.wayland.textinput") == 0 &&
+           staleLeave.match(message).hasMatch();
+}
+
+void dropQtNoise()
+{
+    // Qt answers with its own default handler where none was installed.
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    if (previous != dropNoise)
+        nextMessageHandler = previous;
+    qInstallMessageHandler(dropNoise);
 }
 
 // With no platform chosen, Qt tries Wayland first in a Wayland session (WAYLAND_DISPLAY, or

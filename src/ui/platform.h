@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 
 class QAbstractNativeEventFilter;
+class QMessageLogContext;
 class QWidget;
 
 // The platform adapters: what differs with the window system the program runs on (one
@@ -18,6 +21,20 @@ namespace Platform
 // Whether the program may place its own windows. A Wayland compositor places every window
 // itself.
 bool placesWindows();
+
+// Where Qt draws the window's title bar itself (a Wayland compositor that draws none), the
+// compositor may have worked out the window's size before that title bar was there; Qt then
+// fits the bar inside that size, at the cost of the client area. The window is given back
+// its own size, once, when Qt's title bar comes.
+void keepSizeUnderOwnTitleBar(QWidget &window, QSize size);
+
+// Whether a line Qt logs is Qt's warning of a text-input leave for a surface Qt has already
+// destroyed; the fault is told where it is defined.
+bool staleTextInputLeave(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Puts a message handler in front of the one in use that drops that warning and hands every
+// other line on to it.
+void dropQtNoise();
 
 // The one line that says which window system could not be reached, from the environment Qt
 // chose its platform by; for the moment before the platform exists, when Qt gives up.

@@ -19,10 +19,10 @@ import tempfile
 from collections import namedtuple
 
 from cards import PLACE_SIZE
-from desktop import TITLE, Desktop, artifact_path, log_tail, poll
+from desktop import TITLE, artifact_path, log_tail, poll
 from game import PLACES, GameTestCase
 from referee import Referee
-from wayland import WaylandGame
+from wayland import CompositorDesktop, WaylandGame
 
 SCREEN = (1280, 800)
 # The user sway runs as when the tests run as root.
@@ -33,9 +33,9 @@ SWAY_USER = "nobody"
 KEEP_KEYBOARD = ["wtype", "-s", "36000000", "-k", "F24"]
 CONFIG = f"""xwayland disable
 output HEADLESS-1 resolution {SCREEN[0]}x{SCREEN[1]} position 0,0
-# Floating, the window keeps the size it asks for, as on any desktop.
-for_window [title="^{TITLE}$"] floating enable
 """
+# Floating, the window keeps the size it asks for, as on any desktop.
+FLOATING = f'for_window [title="^{TITLE}$"] floating enable'
 MODIFIERS = {"alt", "ctrl", "shift", "logo"}
 
 
@@ -68,16 +68,13 @@ class Screenshot:
         return rows
 
 
-class SwayDesktop(Desktop):
+class SwayDesktop(CompositorDesktop):
+    window_rule = FLOATING
+
     def _start(self):
         self.sway_dir = tempfile.mkdtemp(prefix="tressac-sway-")
         self._start_sway()
-        self._start_session_bus()
-        self._start_accessibility_bus()
-        os.environ.pop("DISPLAY", None)
-        os.environ.update({k: self.env[k] for k in
-                           ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        poll(self._a11y_bus_up, 10, "the accessibility bus")
+        self._start_buses()
         self.keeper = self._spawn(KEEP_KEYBOARD, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         poll(self._seat_has_keyboard, 10, "the kept keyboard in sway's seat")
@@ -94,7 +91,7 @@ class SwayDesktop(Desktop):
         os.chmod(self.sway_dir, 0o700)
         config = os.path.join(self.sway_dir, "config")
         with open(config, "w") as out:
-            out.write(CONFIG)
+            out.write(f"{CONFIG}{self.window_rule}\n")
         if user:
             os.chown(config, user["user"], user["group"])
         self.sway_log_path = os.path.join(self.runtime, "sway.log")
@@ -230,6 +227,19 @@ class SwayDesktop(Desktop):
 
     def compositor_log(self):
         return log_tail(self.sway_log_path)
+
+
+class OwnTitleBarSwayDesktop(SwayDesktop):
+    """sway leaving the game's window to draw its own title bar, as GNOME, weston and a KWin
+    without its decorations do: Qt draws it. sway says so only once the window is up, with the
+    size the window had without it."""
+    window_rule = f"{FLOATING}, border csd"
+
+    def title_bar_drawn(self, game):
+        """Whether the window sway holds is larger than the one Qt gives the game: Qt's own
+        title bar and frame lie around it."""
+        rect = self.content_rect(game.process.pid)
+        return rect is not None and tuple(rect[2:]) != tuple(game.extents(game.frame)[2:])
 
 
 class SwayGame(WaylandGame):

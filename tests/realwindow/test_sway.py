@@ -4,8 +4,6 @@ access key takes effect, an outcome box is answered by one fresh press and settl
 once, a key held from before the box came up answers nothing, the menu's quit ends the
 program cleanly, and a box is drawn inside the game's window below the cards."""
 
-import os
-import random
 import re
 import time
 
@@ -46,13 +44,9 @@ class SwayTest(SwayTestCase):
         """Alt+N deals, Alt+V turns up the next card, Alt+T stands; Space answers the box and
         the deal is settled once."""
         game = self.game
-        plugins = game.platform_libraries()
-        self.assertTrue(any(p.startswith("libqwayland") for p in plugins), plugins)
-        self.assertFalse(any(p.startswith("libqxcb") for p in plugins), plugins)
+        wayland.check_native_wayland(self, game)
 
-        seed = int(os.environ.get("TRESSAC_SEED", random.randrange(1 << 32)))
-        print(f"TRESSAC_SEED={seed}", flush=True)
-        rng = random.Random(seed)
+        rng = wayland.seeded_random()
         referee = KeyReferee(self, game, answer_key="space")
         hits = stands = 0
         for _ in range(MAX_DEALS):

@@ -4,13 +4,13 @@ its menu, and each box is drawn inside the window, below the cards, where no com
 places it."""
 
 import os
-import random
 import subprocess
 
 from desktop import QUIT_TITLE
 from game import main
 from referee import score_line
-from wayland import ActionReferee, WaylandTestCase, check_box_place, own_output
+from wayland import (ActionReferee, WaylandTestCase, check_box_place, check_client_area,
+                     check_native_wayland, own_output, seeded_random)
 
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
@@ -19,13 +19,9 @@ class WaylandTest(WaylandTestCase):
     def test_deals_then_quit(self):
         self.game = game = self.start_game()
         self.assertNotIn("DISPLAY", game.env)
-        plugins = game.platform_libraries()
-        self.assertTrue(any(p.startswith("libqwayland") for p in plugins), plugins)
-        self.assertFalse(any(p.startswith("libqxcb") for p in plugins), plugins)
+        check_native_wayland(self, game)
 
-        seed = int(os.environ.get("TRESSAC_SEED", random.randrange(1 << 32)))
-        print(f"TRESSAC_SEED={seed}", flush=True)
-        rng = random.Random(seed)
+        rng = seeded_random()
         referee = ActionReferee(self, game)
         for _ in range(MAX_DEALS):
             table = referee.deal()
@@ -49,6 +45,12 @@ class WaylandTest(WaylandTestCase):
         game.act(box.buttons["Oui"])
         self.assertEqual(game.wait_exit(), 0)
         self.assertEqual(own_output(game.output()), "", "the game wrote on its output")
+
+    def test_client_area_under_qts_title_bar(self):
+        # weston draws no title bar: Qt draws its own around the window, outside the client
+        # area.
+        self.game = game = self.start_game()
+        check_client_area(self, game)
 
     def test_boxes_drawn_in_the_window(self):
         # The Qt Test of the boxes, run here on the Wayland platform: Qt falls back on no

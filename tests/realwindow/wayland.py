@@ -8,6 +8,7 @@ the menu items' own actions stand for the clicks, and the box's buttons for the 
 """
 
 import os
+import random
 import re
 import socket
 import subprocess
@@ -45,7 +46,36 @@ def own_output(output):
     return GONE_OBJECT.sub("", output)
 
 
-class WaylandDesktop(Desktop):
+def check_native_wayland(test, game):
+    """The game runs on Qt's Wayland platform, Qt's X11 platform not even loaded."""
+    plugins = game.platform_libraries()
+    test.assertTrue(any(p.startswith("libqwayland") for p in plugins), plugins)
+    test.assertFalse(any(p.startswith("libqxcb") for p in plugins), plugins)
+
+
+def seeded_random():
+    """Random choices from TRESSAC_SEED, or from a fresh seed, printed to replay them."""
+    seed = int(os.environ.get("TRESSAC_SEED", random.randrange(1 << 32)))
+    print(f"TRESSAC_SEED={seed}", flush=True)
+    return random.Random(seed)
+
+
+class CompositorDesktop(Desktop):
+    """A desktop whose display is a Wayland compositor's socket."""
+
+    def _start_buses(self):
+        """The session and accessibility buses, this process pointed at them: pyatspi finds
+        the accessibility bus through the session bus here, with no X display to ask, in this
+        process either."""
+        self._start_session_bus()
+        self._start_accessibility_bus()
+        os.environ.pop("DISPLAY", None)
+        os.environ.update({k: self.env[k] for k in
+                           ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        poll(self._a11y_bus_up, 10, "the accessibility bus")
+
+
+class WaylandDesktop(CompositorDesktop):
     def _start(self):
         self.env["WAYLAND_DISPLAY"] = SOCKET
         self.weston_log = os.path.join(self.runtime, "weston.log")
@@ -59,14 +89,7 @@ class WaylandDesktop(Desktop):
             poll(self._compositor_up, 10, "weston to listen on its socket")
         except Timeout as error:
             raise Timeout(f"{error}; weston's log:\n{self.compositor_log()}") from None
-        self._start_session_bus()
-        self._start_accessibility_bus()
-        # pyatspi finds the accessibility bus through the session bus here: no X display to
-        # ask, in this process either.
-        os.environ.pop("DISPLAY", None)
-        os.environ.update({k: self.env[k] for k in
-                           ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        poll(self._a11y_bus_up, 10, "the accessibility bus")
+        self._start_buses()
 
     def _compositor_up(self):
         if self.weston.poll() is not None:
@@ -200,6 +223,24 @@ def check_box_place(test, place, title):
     for i, (px, py) in enumerate(PLACES):
         apart = x + w <= px or px + PLACE_SIZE[0] <= x or y + h <= py or py + PLACE_SIZE[1] <= y
         test.assertTrue(apart, f"the box {title!r} at {place} hides Image1({i + 1})")
+
+
+def check_client_area(test, game):
+    """The client area measures 604x419 below the menu bar, and every control lies whole in
+    it."""
+    cx, cy, cw, ch = game.extents(game.client)
+    _, fy, fw, fh = game.extents(game.frame)
+    test.assertEqual((cw, ch), CLIENT, "the client area's size")
+    test.assertEqual((fw, fh), (cw, cy - fy + ch), "the window beside its menu bar and client area")
+    cut = {}
+    for i in range(game.controls):
+        control = game.client.getChildAtIndex(i)
+        if not game._states(control).contains(game.pyatspi.STATE_SHOWING):
+            continue
+        x, y, w, h = game.extents(control)
+        if not (cx <= x and cy <= y and x + w <= cx + cw and y + h <= cy + ch):
+            cut[control.name or control.getRoleName()] = (x - cx, y - cy, w, h)
+    test.assertEqual(cut, {}, f"controls cut off by the client area's edges ({cw}x{ch})")
 
 
 class WaylandTestCase(GameTestCase):
