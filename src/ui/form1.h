@@ -105,6 +105,7 @@ protected:
     // player see it, before a pause or a box and once a handler is done.
     void followTable();
 
+    // Watches the window's own QWindow until it first comes on the screen (form1.cpp).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
