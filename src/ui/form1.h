@@ -112,14 +112,16 @@ protected:
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
-    // What a screen reader is told, and where the keyboard focus goes (reader.cpp), and the
-    // channel for news (news*.cpp).
+    // What a screen reader is told, and where the keyboard focus goes (reader.cpp).
     void describeControls();
     void followDeal();
     bool dealing() const;
     QStringList faceUpNames(const QString &side) const;
+    // The channel for news as the Qt built with has it (newsannounced.cpp or newsnotified.cpp),
+    // and whether its accessibility bridge sends a changed name or description with the text.
     void setUpNews();
     void putNewsAway();
+    static const bool changesCarryTheirText;
     void drawPlace(int place);
     void waitTakingNoInput(std::chrono::milliseconds time);
     void firstExposed();

@@ -19,6 +19,10 @@ QAccessibleInterface *newsInterface(const QString &, QObject *object)
 
 } // namespace
 
+// The same Qt's bridge sends a changed name or description with the object alone: a reader
+// does not speak the change.
+const bool Form1::changesCarryTheirText = false;
+
 void Form1::setUpNews()
 {
     // Once per program, for every window it makes.

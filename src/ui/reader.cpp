@@ -21,18 +21,14 @@
 namespace
 {
 
-// From Qt 6.8 the accessibility bridge sends a changed name or description with its new
-// text, and a reader speaks it at once on the focused widget; Qt 6.4 sent the object alone,
-// and readers said nothing of the change.
-constexpr bool changesCarryTheirText = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
-
 // Where the reader is about to read the description afresh, or has just heard the same as
-// news, the change is kept from it.
-void describe(QPushButton *button, const QString &description, bool muted)
+// news, the change is kept from it; a change that goes out with its text is read out at once
+// on the focused widget.
+void describe(QPushButton *button, const QString &description, bool muted, bool carriesText)
 {
     if (button->accessibleDescription() == description)
         return;
-    if (changesCarryTheirText && muted && button->hasFocus()) {
+    if (carriesText && muted && button->hasFocus()) {
         const QAccessible::UpdateHandler previous =
             QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
         button->setAccessibleDescription(description);
@@ -117,9 +113,9 @@ void Form1::followTable()
     const bool muted = told || m_focusPassed;
     const QString hands =
         dealing() ? Spoken::playerTurn(player, totalShown(Label1(23)), ordi.mid(0, 1)) : QString();
-    describe(m_command[Command1], hands, muted);
-    describe(m_command[Command3], hands, muted);
-    describe(m_command[Command2], text(Label2), muted);
+    describe(m_command[Command1], hands, muted, changesCarryTheirText);
+    describe(m_command[Command3], hands, muted, changesCarryTheirText);
+    describe(m_command[Command2], text(Label2), muted, changesCarryTheirText);
     m_focusPassed = false;
     // The outcome box's OK says why the deal ended, then both hands.
     if (m_openBox && m_openBox->buttons().size() == 1)
