@@ -179,12 +179,12 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
     };
 }
 
-// Showing a window forgets that its focus is to be drawn; the game is played from the keys.
-// Until the window first comes on the screen, it watches its own QWindow for that moment.
+// Showing a window forgets that its focus is drawn. Until the window first comes on the
+// screen, it watches its own QWindow for that moment.
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    setAttribute(Qt::WA_KeyboardFocusChange);
+    showFocus();
     if (!m_exposed && windowHandle())
         windowHandle()->installEventFilter(this);
 }

@@ -13,7 +13,6 @@ void Form1::setUpNews() {}
 
 void Form1::tell(const QString &news)
 {
-    m_newsTold = true;
     QAccessibleAnnouncementEvent event(this, news);
     QAccessible::updateAccessibility(&event);
 }
