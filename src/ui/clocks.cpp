@@ -43,7 +43,7 @@ void Form1::waitTakingNoInput(std::chrono::milliseconds time)
     // Clicks and keys given meanwhile are thrown away, not queued: they must not start
     // anything after the turn nor answer the outcome box before the player has seen it.
     QCoreApplication::processEvents();
-    m_newsTold = false;
+    newsSaid();
 }
 
 // Seconds since midnight, with their fraction: the seed of each deal.

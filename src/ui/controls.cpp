@@ -1,3 +1,6 @@
+// The operations the rules use on the controls, the only way they touch the window, and the
+// drawing of a card place's picture.
+
 #include "form1.h"
 
 #include "cardscaling.h"
@@ -5,7 +8,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QWindow>
 
 #include <cstring>
 
@@ -97,11 +99,4 @@ void Form1::drawPlace(int place)
         m_scaledFrom = picture;
     }
     label->setPixmap(m_scaled);
-}
-
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose)
-        firstExposed();
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -180,13 +180,21 @@ std::function<void()> Form1::handler(void (Form1::*procedure)())
     };
 }
 
-// Showing a window forgets that its focus is to be drawn; the game is played from the keys.
+// Showing a window forgets that its focus is drawn. Until the window first comes on the
+// screen, it watches its own QWindow for that moment.
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    setAttribute(Qt::WA_KeyboardFocusChange);
+    showFocus();
     if (!m_exposed && windowHandle())
         windowHandle()->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose)
+        firstExposed();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The window manager tells the size of its frame only once it has taken the window, so the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
@@ -105,20 +107,26 @@ protected:
     // player see it, before a pause or a box and once a handler is done.
     void followTable();
 
+    // Watches the window's own QWindow until it first comes on the screen (form1.cpp).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     std::function<void()> handler(void (Form1::*procedure)());
-    // What a screen reader is told, and where the keyboard focus goes (reader.cpp), and the
-    // channel for news (news*.cpp).
+    // What a screen reader is told, and where the keyboard focus goes (reader.cpp).
     void describeControls();
+    void followBox(QMessageBox &box);
     void followDeal();
+    void newsSaid();
+    void showFocus();
     bool dealing() const;
     QStringList faceUpNames(const QString &side) const;
+    // The channel for news as the Qt built with has it (newsannounced.cpp or newsnotified.cpp),
+    // and whether its accessibility bridge sends a changed name or description with the text.
     void setUpNews();
     void putNewsAway();
+    static const bool changesCarryTheirText;
     void drawPlace(int place);
     void waitTakingNoInput(std::chrono::milliseconds time);
     void firstExposed();
@@ -135,9 +143,6 @@ private:
     // The last picture drawn on a place and the pixmap it was scaled to, for the next place.
     QImage m_scaledFrom;
     QPixmap m_scaled;
-    // Unseen; shown to have a screen reader say the news of the deal where Qt has no
-    // announcements, else null.
-    QWidget *m_news = nullptr;
     QMenu *m_mnufile = nullptr;
     QAction *m_mnunew = nullptr;
     QAction *m_mnusep1 = nullptr;
@@ -151,15 +156,8 @@ private:
     std::unique_ptr<QAbstractNativeEventFilter> m_destroyWatcher;
     // The box waiting for its answer, if any.
     QPointer<QMessageBox> m_openBox;
-    // Set when news is told, until a wait has let a screen reader say it.
-    bool m_newsTold = false;
-    // What the reader was last told of each hand, the news in view, whether it came in an
-    // earlier handler, and whether the focus passed to a button since the table was followed.
-    QStringList m_toldPlayer;
-    QStringList m_toldOrdi;
-    bool m_newsInView = false;
-    bool m_oldNews = false;
-    bool m_focusPassed = false;
+    // What a screen reader has been told (reader.cpp).
+    Reader m_reader;
     // Set while an event handler runs.
     bool m_handling = false;
     // Set when the window is closed while a handler runs: the rest of that handler shows

@@ -63,8 +63,8 @@ InputPolicy::Discarding::~Discarding()
     --m_policy.m_discarding;
 }
 
-InputPolicy::BoxOnly::BoxOnly(InputPolicy &policy, QWidget &box)
-    : m_policy(policy), m_previous(policy.m_box)
+// One box at a time: while a box is up, no handler runs that could bring up another.
+InputPolicy::BoxOnly::BoxOnly(InputPolicy &policy, QWidget &box) : m_policy(policy)
 {
     m_policy.m_box = &box;
     m_policy.m_boxKeys.clear();
@@ -85,7 +85,7 @@ InputPolicy::BoxOnly::~BoxOnly()
     for (const auto &[button, keys] : std::as_const(m_accessKeys))
         if (button)
             button->setShortcut(keys);
-    m_policy.m_box = m_previous;
+    m_policy.m_box = nullptr;
 }
 
 bool InputPolicy::eventFilter(QObject *watched, QEvent *event)

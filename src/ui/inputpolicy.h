@@ -17,8 +17,11 @@ class QPushButton;
 class QWidget;
 class QWindow;
 
-// What input the window takes, and when: the one event filter the window installs, on the
-// application, so that it sees every key and click before any widget does.
+// What input the window takes, and when: the filter of the player's input, installed on the
+// application so that it sees every key and click before any widget does. The window installs
+// two other filters, on no input: its own on its QWindow until it first comes on the screen,
+// to centre it with its frame then (form1.cpp), and the X destroy watcher, a native filter, to
+// close it when another client destroys it (platform.h).
 //
 // - A key held down gives one press and one release. Its repeats are known by what the window
 //   system delivers, not only by Qt's flag: under load Qt may not pair X's release and press
@@ -63,7 +66,6 @@ public:
 
     private:
         InputPolicy &m_policy;
-        QWidget *m_previous;
         QList<std::pair<QPointer<QAbstractButton>, QKeySequence>> m_accessKeys;
     };
 

@@ -1,7 +1,6 @@
 #include "form1.h"
 #include "inputpolicy.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -131,13 +130,10 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     if (yes)
         defaultButton = (style & 0x300) == SecondDefault ? no : yes;
 
-    // A screen reader is told the card that ended the deal, and takes the box's coming up
-    // before news still waiting with it: the news is let through first. The default button
-    // is set only then, as it takes the focus at once.
+    // A screen reader is told of the box before it takes the focus: the default button is set
+    // only then, as it takes the focus at once.
     m_openBox = box;
-    followTable();
-    if (m_newsTold && QAccessible::isActive())
-        waitTakingNoInput(std::chrono::milliseconds(500));
+    followBox(*box);
     if (m_closeRequested) {
         m_openBox = nullptr;
         return 1;

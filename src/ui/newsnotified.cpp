@@ -5,7 +5,9 @@
 
 // The channel for news before Qt 6.8, which has no announcements: a notification coming into
 // view, which readers read out at once. Qt's bridge reports a changed name with the object
-// alone, which readers do not speak, so the notification is shown anew for each news.
+// alone, which readers do not speak, so the notification is shown anew for each news. The
+// notification is the window's own child named "news", never seen, which the accessibility
+// factory knows by that name.
 
 namespace
 {
@@ -17,7 +19,16 @@ QAccessibleInterface *newsInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+QWidget &newsWidget(const QWidget &client)
+{
+    return *client.findChild<QWidget *>(QStringLiteral("news"), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
+
+// The same Qt's bridge sends a changed name or description with the object alone: a reader
+// does not speak the change.
+const bool Form1::changesCarryTheirText = false;
 
 void Form1::setUpNews()
 {
@@ -25,23 +36,22 @@ void Form1::setUpNews()
     static const bool newsKnown = (QAccessible::installFactory(newsInterface), true);
     Q_UNUSED(newsKnown);
     // Never seen: no size, and no text of its own.
-    m_news = new QWidget(centralWidget());
-    m_news->setObjectName(QStringLiteral("news"));
-    m_news->setGeometry(0, 0, 0, 0);
-    m_news->hide();
+    auto *widget = new QWidget(centralWidget());
+    widget->setObjectName(QStringLiteral("news"));
+    widget->setGeometry(0, 0, 0, 0);
+    widget->hide();
 }
 
 void Form1::tell(const QString &news)
 {
-    m_newsTold = true;
-    m_newsInView = true;
-    m_news->hide();
-    m_news->setAccessibleName(news);
-    m_news->show();
+    QWidget &widget = newsWidget(*centralWidget());
+    widget.hide();
+    widget.setAccessibleName(news);
+    widget.show();
 }
 
+// Hiding news already out of view does nothing.
 void Form1::putNewsAway()
 {
-    m_newsInView = false;
-    m_news->hide();
+    newsWidget(*centralWidget()).hide();
 }

@@ -10,29 +10,27 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 // What a screen reader is told of the table. A reader speaks a change only on the focused
 // widget, so the state of a deal goes there, as the description of a button, and each card
-// turned up is told as news when it appears (news.cpp is the channel). The window follows the
-// table wherever the game lets the player see it: before a pause, before a box, and once a
-// handler is done, when the keyboard focus goes where the player needs it too.
+// turned up is told as news when it appears (newsannounced.cpp or newsnotified.cpp is the
+// channel). The window follows the table wherever the game lets the player see it: before a
+// pause, before a box, and once a handler is done, when the keyboard focus goes where the
+// player needs it too. What the reader has been told is kept in Form1's m_reader (reader.h).
 
 namespace
 {
 
-// From Qt 6.8 the accessibility bridge sends a changed name or description with its new
-// text, and a reader speaks it at once on the focused widget; Qt 6.4 sent the object alone,
-// and readers said nothing of the change.
-constexpr bool changesCarryTheirText = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
-
 // Where the reader is about to read the description afresh, or has just heard the same as
-// news, the change is kept from it.
-void describe(QPushButton *button, const QString &description, bool muted)
+// news, the change is kept from it; a change that goes out with its text is read out at once
+// on the focused widget.
+void describe(QPushButton *button, const QString &description, bool muted, bool carriesText)
 {
     if (button->accessibleDescription() == description)
         return;
-    if (changesCarryTheirText && muted && button->hasFocus()) {
+    if (carriesText && muted && button->hasFocus()) {
         const QAccessible::UpdateHandler previous =
             QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
         button->setAccessibleDescription(description);
@@ -65,15 +63,15 @@ void Form1::describeControls()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (m_handling &&
             std::find(std::begin(m_command), std::end(m_command), now) != std::end(m_command))
-            m_focusPassed = true;
+            m_reader.focusPassed = true;
     });
 }
 
 void Form1::followTable()
 {
-    if (m_oldNews) {
+    if (m_reader.oldNews) {
         putNewsAway();
-        m_oldNews = false;
+        m_reader.oldNews = false;
     }
     for (Label label : {Label1_0, Label1_23}) {
         QLabel *widget = labelWidget(label);
@@ -95,36 +93,54 @@ void Form1::followTable()
     const QStringList player = faceUpNames(texts::Player);
     const QStringList ordi = faceUpNames(texts::Ordi);
     bool told = false;
-    if (!m_focusPassed) {
-        const QStringList cards = turnedUp(m_toldPlayer, player);
+    if (!m_reader.focusPassed) {
+        const QStringList cards = turnedUp(m_reader.toldPlayer, player);
         for (int i = 0; i < cards.size(); ++i) {
             tell(Spoken::newCard(cards[i], PlayerTotals[player.size() - cards.size() + i + 1]));
             told = true;
         }
     }
     if (totalShown(Label1(23)) <= 21) {
-        const QStringList cards = turnedUp(m_toldOrdi, ordi);
+        const QStringList cards = turnedUp(m_reader.toldOrdi, ordi);
         for (int i = 0; i < cards.size(); ++i) {
             tell(Spoken::ordiCard(cards[i], OrdiTotals[ordi.size() - cards.size() + i + 1]));
             told = true;
         }
     }
-    m_toldPlayer = player;
-    m_toldOrdi = ordi;
+    m_reader.toldPlayer = player;
+    m_reader.toldOrdi = ordi;
+    if (told)
+        m_reader.newsTold = true;
 
     // The buttons say the table as it stands: the hands in a deal, with the card the computer
     // shows in the player's turn (the cards of its own turn are news), the score between deals.
-    const bool muted = told || m_focusPassed;
+    const bool muted = told || m_reader.focusPassed;
     const QString hands =
         dealing() ? Spoken::playerTurn(player, totalShown(Label1(23)), ordi.mid(0, 1)) : QString();
-    describe(m_command[Command1], hands, muted);
-    describe(m_command[Command3], hands, muted);
-    describe(m_command[Command2], text(Label2), muted);
-    m_focusPassed = false;
-    // The outcome box's OK says why the deal ended, then both hands.
-    if (m_openBox && m_openBox->buttons().size() == 1)
-        m_openBox->buttons().constFirst()->setAccessibleDescription(
-            Spoken::settlement(player, totalShown(Label1(23)), ordi, totalShown(Label1(0))));
+    describe(m_command[Command1], hands, muted, changesCarryTheirText);
+    describe(m_command[Command3], hands, muted, changesCarryTheirText);
+    describe(m_command[Command2], text(Label2), muted, changesCarryTheirText);
+    m_reader.focusPassed = false;
+}
+
+// As a box comes up, before it takes the focus: the table is followed, the card that ended
+// the deal told, and the outcome box's OK says why the deal ended, then both hands. A reader
+// takes the box's coming up before news still waiting with it, so the news is let through
+// first.
+void Form1::followBox(QMessageBox &box)
+{
+    followTable();
+    if (box.buttons().size() == 1)
+        box.buttons().constFirst()->setAccessibleDescription(Spoken::settlement(
+            m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi, totalShown(Label1(0))));
+    if (m_reader.newsTold && QAccessible::isActive())
+        waitTakingNoInput(std::chrono::milliseconds(500));
+}
+
+// A wait has let a screen reader say the news told before it.
+void Form1::newsSaid()
+{
+    m_reader.newsTold = false;
 }
 
 bool Form1::dealing() const
@@ -155,10 +171,17 @@ void Form1::followDeal()
         target = focused && focused->isEnabled()
                      ? focused
                      : m_command[enabled(Command1) ? Command1 : Command3];
-    setAttribute(Qt::WA_KeyboardFocusChange);
+    showFocus();
     target->setFocus(Qt::OtherFocusReason);
-    m_focusPassed = false;
+    m_reader.focusPassed = false;
     // The news stays in view until the next handler, then goes, so that a reader reviewing
     // the window never finds old news.
-    m_oldNews = m_newsInView;
+    m_reader.oldNews = true;
+}
+
+// The focus is drawn wherever it goes: the game is played from the keys. Showing a window
+// forgets it.
+void Form1::showFocus()
+{
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
