@@ -1,4 +1,5 @@
 #include "boxcloser.h"
+#include "keyinput.h"
 #include "testform.h"
 
 #include <QAbstractButton>
@@ -12,56 +13,24 @@
 #include <algorithm>
 #include <optional>
 
-// Input that reaches the box's window once it is up; key 0 is the left mouse button let go
-// over the first button. Alt+key goes through the access keys.
-struct Input {
-    QEvent::Type type;
-    int key;
-    quint64 time;
-    bool repeat;
-};
-Q_DECLARE_METATYPE(Input)
+namespace
+{
 
-static void give(QMessageBox *box, const Input &input)
+// Input that reaches the box's window once it is up: keys from the window system, or the left
+// mouse button let go over the first button. Alt+key goes through the access keys.
+void giveToBox(QMessageBox *box, const Input &input)
 {
     QWindow *window = box->window()->windowHandle();
-    if (input.key == 0) {
+    if (input.type == QEvent::MouseButtonRelease) {
         const QAbstractButton *button = box->buttons().first();
         QTest::mouseRelease(window, Qt::LeftButton, {},
                             button->mapTo(box->window(), button->rect().center()));
-    } else if (input.key & Qt::AltModifier) {
-        QTest::simulateEvent(window, input.type == QEvent::KeyPress,
-                             input.key & ~Qt::KeyboardModifierMask, Qt::AltModifier, QString(),
-                             input.repeat);
     } else {
-        QKeyEvent event(input.type, input.key, Qt::NoModifier,
-                        input.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), input.repeat);
-        event.setTimestamp(input.time);
-        QCoreApplication::sendEvent(window, &event);
+        give(window, input);
     }
 }
 
-// A screen reader's key listener, as Qt serves it: each key event from the window system is
-// held back and delivered again once the reader has seen it, as a copy with no time stamp.
-// Installed before the box, it sees the events after the box's own filter, as the real one.
-class ReaderKeyListener : public QObject
-{
-public:
-    ReaderKeyListener() { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-            !event->spontaneous())
-            return false;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        QCoreApplication::postEvent(watched,
-                                    new QKeyEvent(key->type(), key->key(), key->modifiers(),
-                                                  key->text(), key->isAutoRepeat()));
-        return true;
-    }
-};
+} // namespace
 
 // The box speaks the Windows numbering: 0 OK or 4 Yes/No, plus 32 or 48 for the icon, plus
 // 256 for the second button as the default; the result is 1, 6 or 7.
@@ -141,7 +110,10 @@ void TestMsgBox::styles()
         QTest::keyClick(box->window()->windowHandle(), key.key(), key.keyboardModifiers());
     });
 
-    QCOMPARE(form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !")), result);
+    const BoxDeadline deadline("the box to be answered by the key");
+    const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QCOMPARE(given, result);
     QCOMPARE(title, QStringLiteral("Ouf !"));
     QCOMPARE(prompt, QStringLiteral("Egalité !"));
     QCOMPARE(shownIcon, icon);
@@ -160,8 +132,8 @@ void TestMsgBox::freshInput_data()
 
     constexpr auto press = QEvent::KeyPress;
     constexpr auto release = QEvent::KeyRelease;
-    // Far from the times Qt Test gives the answers, counted from the start of the program.
-    constexpr quint64 t = 1'000'000'000;
+    constexpr auto mouseRelease = QEvent::MouseButtonRelease;
+    constexpr quint64 t = farTime;
     const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
 
     QTest::newRow("Return repeating") << 48 << QList<Input>{{press, Qt::Key_Return, t, true}}
@@ -185,16 +157,17 @@ void TestMsgBox::freshInput_data()
                         {release, Qt::Key_Space, t + 40, false}}
         << QStringLiteral("space") << 1 << false;
     QTest::newRow("mouse button pressed before")
-        << 48 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 1 << false;
+        << 48 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 1 << false;
     QTest::newRow("quit, Return repeating") << 292 << QList<Input>{{press, Qt::Key_Return, t, true}}
                                             << QStringLiteral("Return") << 7 << false;
     QTest::newRow("quit, Alt+O repeating")
         << 292 << QList<Input>{{press, altO, t, true}} << QStringLiteral("Alt+O") << 6 << false;
     QTest::newRow("quit, mouse button pressed before")
-        << 292 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 6 << false;
+        << 292 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 6 << false;
 
-    // A screen reader delivers each key event twice, the copy after the box's filter saw the
-    // first: Space, which clicks on its release, still answers.
+    // A screen reader's listener, there before the window, sees each key event the window's
+    // filter lets through and has Qt deliver it again as a copy, which alone reaches the box:
+    // Space, which clicks on its release, still answers.
     QTest::newRow("space, with a screen reader")
         << 48 << QList<Input>{} << QStringLiteral("space") << 1 << true;
     QTest::newRow("space repeating, then let go, with a screen reader")
@@ -222,16 +195,16 @@ void TestMsgBox::freshInput()
     QFETCH(int, result);
     QFETCH(bool, reader);
 
-    Form1 form;
-    form.show();
     std::optional<ReaderKeyListener> listener;
     if (reader)
         listener.emplace();
+    Form1 form;
+    form.show();
     bool stillUp = false;
     bool answered = false;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
         for (const Input &input : before)
-            give(box, input);
+            giveToBox(box, input);
         // An access key presses its button down and clicks it a moment later.
         const QList<QAbstractButton *> buttons = box->buttons();
         stillUp = box->isVisible() && std::none_of(buttons.begin(), buttons.end(),
@@ -257,7 +230,9 @@ void TestMsgBox::freshInput()
             box->reject();
     });
 
+    const BoxDeadline deadline("the box to be answered or turned down");
     const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
     QVERIFY(stillUp);
     QVERIFY2(answered, "the fresh answer left the box up");
     QCOMPARE(given, result);
@@ -296,7 +271,9 @@ void TestMsgBox::drawnInTheWindow()
         QTest::keyClick(box->window()->windowHandle(), Qt::Key_Escape);
     });
 
+    const BoxDeadline deadline("the box to be answered by Escape");
     form.MsgBox(prompt, style, QStringLiteral("Sale battard !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
     QCOMPARE(windows, QWidgetList{&form});
     QVERIFY2(form.centralWidget()->rect().contains(shownAt), qPrintable(QDebug::toString(shownAt)));
     for (int place = 1; place <= 10; ++place)
@@ -349,9 +326,11 @@ void TestMsgBox::restOfTheWindowTakesNone()
         QTest::keyClick(window, Qt::Key_Escape);
     });
 
-    QCOMPARE(form.Form1::MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
-                                QStringLiteral("Sale battard !")),
-             result);
+    const BoxDeadline deadline("the box to be answered by Alt+N or Escape");
+    const int answer = form.Form1::MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
+                                          QStringLiteral("Sale battard !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QCOMPARE(answer, result);
     QVERIFY(form.boxes.isEmpty());
     QCOMPARE(form.PlayerShown, std::uint8_t(0));
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
@@ -370,7 +349,9 @@ void TestMsgBox::closeWithTheBoxUp()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto closer = armBoxCloser(
         [&](QMessageBox *) { QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent); });
+    const BoxDeadline deadline("the close to end the box");
     form.quitAction()->trigger();
+    QVERIFY2(!deadline.passed(), deadline.message());
     QCOMPARE(form.boxes.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.ends, 1);
