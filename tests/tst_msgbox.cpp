@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -242,8 +243,16 @@ void TestMsgBox::drawnInTheWindow_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("prompt");
-    QTest::newRow("outcome, OK") << 48 << QStringLiteral("l'ordi gagne !");
-    QTest::newRow("quit, Yes and No") << 292 << QStringLiteral("Tu veux vraiment quitter ?");
+    QTest::addColumn<int>("pointSize"); // of the application's font; 0 keeps the platform's
+    QTest::addColumn<bool>("whole");    // the box no taller than the band
+    const QString outcome = QStringLiteral("l'ordi gagne !");
+    const QString quit = QStringLiteral("Tu veux vraiment quitter ?");
+    QTest::newRow("outcome, OK") << 48 << outcome << 0 << true;
+    QTest::newRow("quit, Yes and No") << 292 << quit << 0 << true;
+    // With a large font the box is taller than the band: it runs off the client area's
+    // bottom, and still over no card.
+    QTest::newRow("quit, Yes and No, 20 pt") << 292 << quit << 20 << false;
+    QTest::newRow("outcome, OK, 28 pt") << 48 << outcome << 28 << false;
 }
 
 // Each box is drawn in the game's window, where no compositor or window manager decides its
@@ -253,7 +262,16 @@ void TestMsgBox::drawnInTheWindow()
 {
     QFETCH(int, style);
     QFETCH(QString, prompt);
+    QFETCH(int, pointSize);
+    QFETCH(bool, whole);
 
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(platformFont); });
+    if (pointSize > 0) {
+        QFont font = platformFont;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -275,7 +293,11 @@ void TestMsgBox::drawnInTheWindow()
     form.MsgBox(prompt, style, QStringLiteral("Sale battard !"));
     QVERIFY2(!deadline.passed(), deadline.message());
     QCOMPARE(windows, QWidgetList{&form});
-    QVERIFY2(form.centralWidget()->rect().contains(shownAt), qPrintable(QDebug::toString(shownAt)));
+    const QRect client = form.centralWidget()->rect();
+    QRect inside = shownAt;
+    if (!whole)
+        inside.setBottom(std::min(inside.bottom(), client.bottom()));
+    QVERIFY2(client.contains(inside), qPrintable(QDebug::toString(shownAt)));
     for (int place = 1; place <= 10; ++place)
         QVERIFY2(!shownAt.intersects(form.placeWidget(place)->geometry()),
                  qPrintable(QStringLiteral("over place %1").arg(place)));
