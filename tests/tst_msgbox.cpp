@@ -3,6 +3,7 @@
 #include "testform.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace
@@ -30,6 +32,37 @@ void giveToBox(QMessageBox *box, const Input &input)
         give(window, input);
     }
 }
+
+using Clock = std::chrono::steady_clock;
+
+// When each box came up, as a screen reader hears it: Qt alerts it as the box is shown.
+QAccessible::UpdateHandler recordingBefore = nullptr;
+QList<Clock::time_point> alerts;
+
+void recordAlerts(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Alert && qobject_cast<QMessageBox *>(event->object()))
+        alerts.append(Clock::now());
+    if (recordingBefore)
+        recordingBefore(event);
+}
+
+// The window, with the time of the last news it told a screen reader.
+class NewsClockForm : public TestForm
+{
+public:
+    std::optional<Clock::time_point> lastNews;
+
+    void tell(const QString &news) override
+    {
+        TestForm::tell(news);
+        lastNews = Clock::now();
+    }
+};
+
+// The player stands on 19; the computer's queen of diamonds takes it from 16 to 26, and ends
+// the deal without a pause of its own.
+const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
 
 } // namespace
 
@@ -50,6 +83,7 @@ private slots:
     void restOfTheWindowTakesNone_data();
     void restOfTheWindowTakesNone();
     void closeWithTheBoxUp();
+    void alertAfterTheNews();
 };
 
 void TestMsgBox::styles_data()
@@ -377,6 +411,44 @@ void TestMsgBox::closeWithTheBoxUp()
     QCOMPARE(form.boxes.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.ends, 1);
+}
+
+// A reader says a box as it comes up, before news still waiting: the card that ended the
+// deal is told, and the box comes up half a second later, not sooner.
+void TestMsgBox::alertAfterTheNews()
+{
+    // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus.
+    if (QGuiApplication::platformName() == u"xcb")
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000));
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is off on this platform: run under the real-window desktop");
+    alerts.clear();
+    recordingBefore = QAccessible::installUpdateHandler(recordAlerts);
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(recordingBefore); });
+
+    NewsClockForm form;
+    form.realBoxes = true;
+    form.realPauses = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.deal(ordiBusts);
+    std::optional<Clock::time_point> newsBeforeTheBox;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        newsBeforeTheBox = form.lastNews;
+        box->buttons().constFirst()->click();
+    });
+    const BoxDeadline deadline("the outcome box to be answered by a click");
+    form.buttonWidget(Form1::Command3)->click();
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QCOMPARE(form.boxes.size(), 1);
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(newsBeforeTheBox, "no news told before the box");
+    QCOMPARE(form.told.constLast(), QStringLiteral("L'ordi retourne Dame de carreau, total 26."));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(alerts[0] - *newsBeforeTheBox);
+    QVERIFY2(
+        waited >= std::chrono::milliseconds(500),
+        qPrintable(QStringLiteral("the box came up %1 ms after the news").arg(waited.count())));
 }
 
 // No test leaves a window behind.
