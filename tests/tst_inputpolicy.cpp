@@ -1,4 +1,5 @@
 #include "boxcloser.h"
+#include "keyinput.h"
 #include "testform.h"
 
 #include <QKeyEvent>
@@ -8,30 +9,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 #include <optional>
-
-// One key event as the window gets it: from the window system, at its time stamp, or, not
-// spontaneous, a screen reader's copy, posted with no time stamp once the reader saw it. The
-// key carries its modifiers, as QKeyCombination::toCombined gives them.
-struct Input {
-    QEvent::Type type;
-    int key;
-    quint64 time;
-    bool autoRepeat = false;
-    bool spontaneous = true;
-};
-Q_DECLARE_METATYPE(Input)
 
 namespace
 {
 
 constexpr auto press = QEvent::KeyPress;
 constexpr auto release = QEvent::KeyRelease;
-// Far from the times Qt Test gives its own events, counted from the start of the program.
-constexpr quint64 t = 1'000'000'000;
+constexpr quint64 t = farTime;
 
 // Deals for the clicks below: the computer 10 and 6 of diamonds, the player the clubs from 5.
 const QList<int> clubsFromFive{23, 19, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -40,8 +27,14 @@ const QList<int> clubsFromFive{23, 19, 2, 3, 4, 5, 6, 7, 8, 9};
 enum class Repeats {
     QtFlagged, // Qt paired X's release and press and flagged both
     XPairs,    // left unpaired: a release and a press at one time stamp
+    XSplit,    // so, the press reaching the window a few milliseconds after the release
     Presses,   // presses with no release between
 };
+
+// Where a screen reader's key listener sees the keys: after the window's own filter, answering
+// each at once or all once the keys are given, or first, the window then getting its copies
+// alone.
+enum class Reader { None, AfterTheWindow, AfterTheWindowSlow, First };
 
 // The key pressed at `from`, repeating twice from half a second on, let go at 560 ms.
 QList<Input> held(int key, quint64 from, Repeats how)
@@ -53,71 +46,39 @@ QList<Input> held(int key, quint64 from, Repeats how)
         } else {
             const bool flagged = how == Repeats::QtFlagged;
             inputs.append({release, key, at, flagged});
-            inputs.append({press, key, at, flagged});
+            inputs.append({press, key, at, flagged, how == Repeats::XSplit ? 10 : 0});
         }
     }
     inputs.append({release, key, from + 560});
     return inputs;
 }
 
-// A reader's copy of the input, delivered after it.
-Input copy(const Input &input)
+const char *nameOf(Repeats how)
 {
-    return {input.type, input.key, 0, input.autoRepeat, false};
-}
-
-QString textOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Space:
-        return QStringLiteral(" ");
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QStringLiteral("\r");
-    case Qt::Key_N:
-        return QStringLiteral("n");
-    default:
-        return QString();
+    switch (how) {
+    case Repeats::QtFlagged:
+        return "Qt's repeats";
+    case Repeats::XPairs:
+        return "X's release and press";
+    case Repeats::XSplit:
+        return "X's release and its press 10 ms later";
+    case Repeats::Presses:
+        return "presses with no release";
     }
+    return "";
 }
 
-// As the window system delivers it: a press tried first as a shortcut, then given to the
-// window spontaneously; a copy posted, as the reader's listener does, and delivered at once.
-void give(QWindow *window, const Input &input)
+// Waits until the release given last got past the window's filters, which may hold it back a
+// moment; true at once if the last input was no release.
+bool lastReleaseLetThrough(const ReleasesLetThrough &releases, const Input &last, int before)
 {
-    const QKeyCombination combination = QKeyCombination::fromCombined(input.key);
-    const int key = int(combination.key());
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    const QString text = textOf(key);
-    if (!input.spontaneous) {
-        QCoreApplication::postEvent(
-            window, new QKeyEvent(input.type, key, modifiers, text, input.autoRepeat));
-        QCoreApplication::sendPostedEvents();
-        return;
-    }
-    if (input.type == QEvent::KeyPress &&
-        qt_sendShortcutOverrideEvent(window, ulong(input.time), key, modifiers, text,
-                                     input.autoRepeat))
-        return;
-    QKeyEvent event(input.type, key, modifiers, text, input.autoRepeat);
-    event.setTimestamp(input.time);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(window, &event);
-}
-
-// A release of a key held a while waits a moment for the press that would make it half of an
-// X repeat; given as the last of the pair, or alone, it is let through once that moment is
-// past, as it is in play.
-void letReleaseThrough(const QList<Input> &inputs, qsizetype i)
-{
-    const Input &input = inputs[i];
-    const bool pairedPress =
-        i + 1 < inputs.size() && inputs[i + 1].type == press && inputs[i + 1].time == input.time;
-    if (input.type == release && input.spontaneous && !input.autoRepeat && !pairedPress)
-        QTest::qWait(80);
+    return last.type != release || last.autoRepeat ||
+           QTest::qWaitFor([&] { return releases.count(keyOf(last)) > before; }, 5000);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Reader)
 
 // Whatever way the window system tells a held key, it gives one press and one release: a
 // button clicks once, a box is answered once and only by what the player did after it came
@@ -127,6 +88,7 @@ class TestInputPolicy : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void onTheButtons_data();
     void onTheButtons();
     void inTheBox_data();
@@ -136,55 +98,51 @@ private slots:
 void TestInputPolicy::onTheButtons_data()
 {
     QTest::addColumn<QList<Input>>("inputs");
+    QTest::addColumn<Reader>("reader");
     QTest::addColumn<int>("clicks");
 
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
         const char *name = key == Qt::Key_Return ? "Return" : "space";
         QTest::addRow("%s pressed and let go", name)
-            << QList<Input>{{press, key, t}, {release, key, t + 80}} << 1;
-        QTest::addRow("%s held, Qt's repeats", name) << held(key, t, Repeats::QtFlagged) << 1;
-        QTest::addRow("%s held, X's release and press at one time", name)
-            << held(key, t, Repeats::XPairs) << 1;
-        QTest::addRow("%s held, pressed again with no release", name)
-            << held(key, t, Repeats::Presses) << 1;
+            << QList<Input>{{press, key, t}, {release, key, t + 80}} << Reader::None << 1;
+        for (const auto how :
+             {Repeats::QtFlagged, Repeats::XPairs, Repeats::XSplit, Repeats::Presses})
+            QTest::addRow("%s held, %s", name, nameOf(how))
+                << held(key, t, how) << Reader::None << 1;
         // X's shortest delay: a release and a press at one time after so long are a repeat.
         QTest::addRow("%s held 100 ms, X's release and press at one time", name)
             << QList<Input>{{press, key, t},
                             {release, key, t + 100},
                             {press, key, t + 100},
                             {release, key, t + 130}}
-            << 1;
+            << Reader::None << 1;
         // The second press deals no more: it takes a card on the button that has the focus.
         QTest::addRow("%s let go and pressed again later", name)
             << QList<Input>{{press, key, t},
                             {release, key, t + 150},
                             {press, key, t + 400},
                             {release, key, t + 480}}
-            << 2;
+            << Reader::None << 2;
         QTest::addRow("%s tapped twice, let go and pressed in one millisecond", name)
             << QList<Input>{{press, key, t},
                             {release, key, t + 40},
                             {press, key, t + 40},
                             {release, key, t + 80}}
-            << 2;
+            << Reader::None << 2;
     }
 
-    const Input spaceDown{press, Qt::Key_Space, t};
-    const Input spaceUp{release, Qt::Key_Space, t + 80};
-    QTest::newRow("space, with the reader's copies")
-        << QList<Input>{spaceDown, copy(spaceDown), spaceUp, copy(spaceUp)} << 1;
+    const QList<Input> space{{press, Qt::Key_Space, t}, {release, Qt::Key_Space, t + 80}};
+    QTest::newRow("space, with the reader's copies") << space << Reader::AfterTheWindow << 1;
     // The reader's listener came first and took the keys: only its copies come.
-    QTest::newRow("space, the reader's copies alone")
-        << QList<Input>{copy(spaceDown), copy(spaceUp)} << 1;
+    QTest::newRow("space, the reader's copies alone") << space << Reader::First << 1;
     // Alt+N deals by the access key; the copies of Alt that follow leave the menu bar alone.
     const int alt = QKeyCombination(Qt::AltModifier, Qt::Key_Alt).toCombined();
     const int altN = QKeyCombination(Qt::AltModifier, Qt::Key_N).toCombined();
-    const Input altDown{press, alt, t};
-    const Input altUp{release, alt, t + 90};
-    QTest::newRow("Alt+N, with the reader's copies of Alt")
-        << QList<Input>{altDown, {press, altN, t + 30}, {release, altN, t + 60},
-                        altUp,   copy(altDown),         copy(altUp)}
-        << 1;
+    const QList<Input> altNKeys{
+        {press, alt, t}, {press, altN, t + 30}, {release, altN, t + 60}, {release, alt, t + 90}};
+    QTest::newRow("Alt+N, with the reader's copies") << altNKeys << Reader::AfterTheWindow << 1;
+    QTest::newRow("Alt+N, with the reader's copies after the keys")
+        << altNKeys << Reader::AfterTheWindowSlow << 1;
 }
 
 // Between deals the focus is on "Nouvelle donne": its click deals and puts the focus on
@@ -192,9 +150,16 @@ void TestInputPolicy::onTheButtons_data()
 void TestInputPolicy::onTheButtons()
 {
     QFETCH(QList<Input>, inputs);
+    QFETCH(Reader, reader);
     QFETCH(int, clicks);
 
+    std::optional<ReaderKeyListener> listener;
+    if (reader == Reader::AfterTheWindow || reader == Reader::AfterTheWindowSlow)
+        listener.emplace(reader == Reader::AfterTheWindow);
+    const ReleasesLetThrough releases;
     TestForm form;
+    if (reader == Reader::First)
+        listener.emplace();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(clubsFromFive);
@@ -210,13 +175,22 @@ void TestInputPolicy::onTheButtons()
         return count;
     };
 
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        give(form.windowHandle(), inputs[i]);
-        letReleaseThrough(inputs, i);
+    // A release held back a moment goes on by itself, or with the input after it.
+    InputSequence sequence(form.windowHandle(), inputs);
+    int lastLetThrough = 0;
+    while (!sequence.done()) {
+        lastLetThrough = releases.count(keyOf(inputs.last()));
+        QVERIFY2(sequence.giveNext(), "a press given late");
+        QVERIFY(QApplication::focusWidget() != form.menuBar());
+    }
+    QVERIFY2(lastReleaseLetThrough(releases, inputs.last(), lastLetThrough),
+             "the last key let go to get past the window's filter");
+    if (listener) {
+        listener->answer();
         QVERIFY(QApplication::focusWidget() != form.menuBar());
     }
     // An access key clicks its button a moment after it is pressed.
-    QTRY_COMPARE(clicked(), clicks);
+    QTRY_VERIFY2(clicked() == clicks, qPrintable(QStringLiteral("%1 clicks").arg(clicks)));
     QCOMPARE(spies[Form1::Command2]->count(), 1);
     QCOMPARE(int(form.PlayerShown), clicks + 1);
     QVERIFY(QApplication::focusWidget() != form.menuBar());
@@ -227,21 +201,21 @@ void TestInputPolicy::inTheBox_data()
     QTest::addColumn<int>("style");
     QTest::addColumn<Input>("before"); // the press, in the computer's pause before the box
     QTest::addColumn<QList<Input>>("inputs");
+    QTest::addColumn<Reader>("reader");
     QTest::addColumn<int>("answeredBy"); // the input, counted from 0, that answers the box
     QTest::addColumn<int>("result");
 
     // The key is held from the pause, let go, then pressed afresh two seconds on and held
     // again: Return answers on that press, space on its release, which an X repeat's release
-    // does not stand for: the press at its time stamp makes it half of a repeat.
+    // does not stand for: the press at its time stamp makes it half of a repeat, even when it
+    // reaches the window a moment after the release.
     constexpr quint64 again = t + 2000;
     for (const int style : {48, 292}) {
         const int result = style == 292 ? 7 : 1; // "Non" is the default and has the focus
         for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
             const char *name = key == Qt::Key_Return ? "Return" : "space";
-            for (const auto how : {Repeats::QtFlagged, Repeats::XPairs, Repeats::Presses}) {
-                const char *repeats = how == Repeats::QtFlagged ? "Qt's repeats"
-                                      : how == Repeats::XPairs  ? "X's release and press"
-                                                                : "presses with no release";
+            for (const auto how :
+                 {Repeats::QtFlagged, Repeats::XPairs, Repeats::XSplit, Repeats::Presses}) {
                 QList<Input> inputs = held(key, t, how);
                 const Input before = inputs.takeFirst();
                 const qsizetype fresh = inputs.size();
@@ -252,23 +226,18 @@ void TestInputPolicy::inTheBox_data()
                            (answeredBy + 1 < inputs.size() &&
                             inputs[answeredBy + 1].time == inputs[answeredBy].time))
                         ++answeredBy;
-                QTest::addRow("%d, %s held, %s", style, name, repeats)
-                    << style << before << inputs << int(answeredBy) << result;
+                QTest::addRow("%d, %s held, %s", style, name, nameOf(how))
+                    << style << before << inputs << Reader::None << int(answeredBy) << result;
             }
         }
-        const Input spaceDown{press, Qt::Key_Space, again};
-        const Input spaceUp{release, Qt::Key_Space, again + 80};
+        const QList<Input> space{{release, Qt::Key_Space, t + 80},
+                                 {press, Qt::Key_Space, again},
+                                 {release, Qt::Key_Space, again + 80}};
         QTest::addRow("%d, space, with the reader's copies", style)
-            << style << Input{press, Qt::Key_Space, t}
-            << QList<Input>{{release, Qt::Key_Space, t + 80},
-                            spaceDown,
-                            copy(spaceDown),
-                            spaceUp,
-                            copy(spaceUp)}
-            << 3 << result;
+            << style << Input{press, Qt::Key_Space, t} << space << Reader::AfterTheWindow << 2
+            << result;
         QTest::addRow("%d, space, the reader's copies alone", style)
-            << style << copy(spaceDown)
-            << QList<Input>{copy(spaceUp), copy(spaceDown), copy(spaceUp)} << 2 << result;
+            << style << Input{press, Qt::Key_Space, t} << space << Reader::First << 2 << result;
     }
 }
 
@@ -280,10 +249,17 @@ void TestInputPolicy::inTheBox()
     QFETCH(int, style);
     QFETCH(Input, before);
     QFETCH(QList<Input>, inputs);
+    QFETCH(Reader, reader);
     QFETCH(int, answeredBy);
     QFETCH(int, result);
 
+    std::optional<ReaderKeyListener> listener;
+    if (reader == Reader::AfterTheWindow)
+        listener.emplace();
+    const ReleasesLetThrough releases;
     TestForm form;
+    if (reader == Reader::First)
+        listener.emplace();
     form.realBoxes = true;
     form.realPauses = true;
     form.show();
@@ -302,32 +278,52 @@ void TestInputPolicy::inTheBox()
     form.Pause();
     QVERIFY(pressedInPause);
 
-    int given = 0;
+    // A release held back a moment goes on by itself, or with the input after it: the box
+    // waits for the outcome of the one that answers it.
+    InputSequence sequence(window, inputs);
+    bool givenInTime = true;
+    bool answeredInTime = true;
     std::optional<QSignalSpy> answers;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
         answers.emplace(box, &QMessageBox::buttonClicked);
-        while (given < inputs.size() && box->isVisible()) {
-            give(window, inputs[given]);
-            letReleaseThrough(inputs, given++);
+        while (!sequence.done() && box->isVisible() && givenInTime) {
+            givenInTime = sequence.giveNext();
+            if (sequence.given() - 1 == answeredBy)
+                answeredInTime = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
         }
         if (box->isVisible())
             box->reject();
     });
+    const BoxDeadline deadline("the box to be answered");
     const int answer = form.MsgBox(QStringLiteral("l'ordi gagne !"), style, QString());
-    QCOMPARE(given - 1, answeredBy);
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(givenInTime, "a press given late");
+    QVERIFY2(answeredInTime,
+             qPrintable(QStringLiteral("the box answered by input %1").arg(answeredBy)));
+    QCOMPARE(sequence.given() - 1, answeredBy);
     QVERIFY(answers);
     QCOMPARE(answers->count(), 1);
     QCOMPARE(answer, result);
     // As after every handler, the focus goes back to the button enabled between deals.
     form.buttonWidget(Form1::Command2)->setFocus(Qt::OtherFocusReason);
 
-    while (given < inputs.size()) {
-        give(window, inputs[given]);
-        letReleaseThrough(inputs, given++);
+    int lastLetThrough = 0;
+    while (!sequence.done()) {
+        lastLetThrough = releases.count(keyOf(inputs.last()));
+        QVERIFY2(sequence.giveNext(), "a press given late");
     }
+    if (answeredBy + 1 < inputs.size())
+        QVERIFY2(lastReleaseLetThrough(releases, inputs.last(), lastLetThrough),
+                 "the last key let go to get past the window's filter");
     QCOMPARE(deals.count(), 0);
     QCOMPARE(form.buttons(), between);
     QCOMPARE(int(form.PlayerShown), 0);
+}
+
+// No test leaves a window behind.
+void TestInputPolicy::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
 }
 
 QTEST_MAIN(TestInputPolicy)

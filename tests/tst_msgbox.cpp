@@ -1,67 +1,70 @@
 #include "boxcloser.h"
+#include "keyinput.h"
 #include "testform.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
-// Input that reaches the box's window once it is up; key 0 is the left mouse button let go
-// over the first button. Alt+key goes through the access keys.
-struct Input {
-    QEvent::Type type;
-    int key;
-    quint64 time;
-    bool repeat;
-};
-Q_DECLARE_METATYPE(Input)
+namespace
+{
 
-static void give(QMessageBox *box, const Input &input)
+// Input that reaches the box's window once it is up: keys from the window system, or the left
+// mouse button let go over the first button. Alt+key goes through the access keys.
+void giveToBox(QMessageBox *box, const Input &input)
 {
     QWindow *window = box->window()->windowHandle();
-    if (input.key == 0) {
+    if (input.type == QEvent::MouseButtonRelease) {
         const QAbstractButton *button = box->buttons().first();
         QTest::mouseRelease(window, Qt::LeftButton, {},
                             button->mapTo(box->window(), button->rect().center()));
-    } else if (input.key & Qt::AltModifier) {
-        QTest::simulateEvent(window, input.type == QEvent::KeyPress,
-                             input.key & ~Qt::KeyboardModifierMask, Qt::AltModifier, QString(),
-                             input.repeat);
     } else {
-        QKeyEvent event(input.type, input.key, Qt::NoModifier,
-                        input.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), input.repeat);
-        event.setTimestamp(input.time);
-        QCoreApplication::sendEvent(window, &event);
+        give(window, input);
     }
 }
 
-// A screen reader's key listener, as Qt serves it: each key event from the window system is
-// held back and delivered again once the reader has seen it, as a copy with no time stamp.
-// Installed before the box, it sees the events after the box's own filter, as the real one.
-class ReaderKeyListener : public QObject
+using Clock = std::chrono::steady_clock;
+
+// When each box came up, as a screen reader hears it: Qt alerts it as the box is shown.
+QAccessible::UpdateHandler recordingBefore = nullptr;
+QList<Clock::time_point> alerts;
+
+void recordAlerts(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Alert && qobject_cast<QMessageBox *>(event->object()))
+        alerts.append(Clock::now());
+    if (recordingBefore)
+        recordingBefore(event);
+}
+
+// The window, with the time of the last news it told a screen reader.
+class NewsClockForm : public TestForm
 {
 public:
-    ReaderKeyListener() { qApp->installEventFilter(this); }
+    std::optional<Clock::time_point> lastNews;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void tell(const QString &news) override
     {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-            !event->spontaneous())
-            return false;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        QCoreApplication::postEvent(watched,
-                                    new QKeyEvent(key->type(), key->key(), key->modifiers(),
-                                                  key->text(), key->isAutoRepeat()));
-        return true;
+        TestForm::tell(news);
+        lastNews = Clock::now();
     }
 };
+
+// The player stands on 19; the computer's queen of diamonds takes it from 16 to 26, and ends
+// the deal without a pause of its own.
+const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
+
+} // namespace
 
 // The box speaks the Windows numbering: 0 OK or 4 Yes/No, plus 32 or 48 for the icon, plus
 // 256 for the second button as the default; the result is 1, 6 or 7.
@@ -80,6 +83,7 @@ private slots:
     void restOfTheWindowTakesNone_data();
     void restOfTheWindowTakesNone();
     void closeWithTheBoxUp();
+    void alertAfterTheNews();
 };
 
 void TestMsgBox::styles_data()
@@ -141,7 +145,10 @@ void TestMsgBox::styles()
         QTest::keyClick(box->window()->windowHandle(), key.key(), key.keyboardModifiers());
     });
 
-    QCOMPARE(form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !")), result);
+    const BoxDeadline deadline("the box to be answered by the key");
+    const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QCOMPARE(given, result);
     QCOMPARE(title, QStringLiteral("Ouf !"));
     QCOMPARE(prompt, QStringLiteral("Egalité !"));
     QCOMPARE(shownIcon, icon);
@@ -160,8 +167,8 @@ void TestMsgBox::freshInput_data()
 
     constexpr auto press = QEvent::KeyPress;
     constexpr auto release = QEvent::KeyRelease;
-    // Far from the times Qt Test gives the answers, counted from the start of the program.
-    constexpr quint64 t = 1'000'000'000;
+    constexpr auto mouseRelease = QEvent::MouseButtonRelease;
+    constexpr quint64 t = farTime;
     const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
 
     QTest::newRow("Return repeating") << 48 << QList<Input>{{press, Qt::Key_Return, t, true}}
@@ -185,16 +192,17 @@ void TestMsgBox::freshInput_data()
                         {release, Qt::Key_Space, t + 40, false}}
         << QStringLiteral("space") << 1 << false;
     QTest::newRow("mouse button pressed before")
-        << 48 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 1 << false;
+        << 48 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 1 << false;
     QTest::newRow("quit, Return repeating") << 292 << QList<Input>{{press, Qt::Key_Return, t, true}}
                                             << QStringLiteral("Return") << 7 << false;
     QTest::newRow("quit, Alt+O repeating")
         << 292 << QList<Input>{{press, altO, t, true}} << QStringLiteral("Alt+O") << 6 << false;
     QTest::newRow("quit, mouse button pressed before")
-        << 292 << QList<Input>{{release, 0, t, false}} << QStringLiteral("click") << 6 << false;
+        << 292 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 6 << false;
 
-    // A screen reader delivers each key event twice, the copy after the box's filter saw the
-    // first: Space, which clicks on its release, still answers.
+    // A screen reader's listener, there before the window, sees each key event the window's
+    // filter lets through and has Qt deliver it again as a copy, which alone reaches the box:
+    // Space, which clicks on its release, still answers.
     QTest::newRow("space, with a screen reader")
         << 48 << QList<Input>{} << QStringLiteral("space") << 1 << true;
     QTest::newRow("space repeating, then let go, with a screen reader")
@@ -222,16 +230,16 @@ void TestMsgBox::freshInput()
     QFETCH(int, result);
     QFETCH(bool, reader);
 
-    Form1 form;
-    form.show();
     std::optional<ReaderKeyListener> listener;
     if (reader)
         listener.emplace();
+    Form1 form;
+    form.show();
     bool stillUp = false;
     bool answered = false;
     const auto closer = armBoxCloser([&](QMessageBox *box) {
         for (const Input &input : before)
-            give(box, input);
+            giveToBox(box, input);
         // An access key presses its button down and clicks it a moment later.
         const QList<QAbstractButton *> buttons = box->buttons();
         stillUp = box->isVisible() && std::none_of(buttons.begin(), buttons.end(),
@@ -257,7 +265,9 @@ void TestMsgBox::freshInput()
             box->reject();
     });
 
+    const BoxDeadline deadline("the box to be answered or turned down");
     const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
     QVERIFY(stillUp);
     QVERIFY2(answered, "the fresh answer left the box up");
     QCOMPARE(given, result);
@@ -267,8 +277,16 @@ void TestMsgBox::drawnInTheWindow_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("prompt");
-    QTest::newRow("outcome, OK") << 48 << QStringLiteral("l'ordi gagne !");
-    QTest::newRow("quit, Yes and No") << 292 << QStringLiteral("Tu veux vraiment quitter ?");
+    QTest::addColumn<int>("pointSize"); // of the application's font; 0 keeps the platform's
+    QTest::addColumn<bool>("whole");    // the box no taller than the band
+    const QString outcome = QStringLiteral("l'ordi gagne !");
+    const QString quit = QStringLiteral("Tu veux vraiment quitter ?");
+    QTest::newRow("outcome, OK") << 48 << outcome << 0 << true;
+    QTest::newRow("quit, Yes and No") << 292 << quit << 0 << true;
+    // With a large font the box is taller than the band: it runs off the client area's
+    // bottom, and still over no card.
+    QTest::newRow("quit, Yes and No, 20 pt") << 292 << quit << 20 << false;
+    QTest::newRow("outcome, OK, 28 pt") << 48 << outcome << 28 << false;
 }
 
 // Each box is drawn in the game's window, where no compositor or window manager decides its
@@ -278,7 +296,16 @@ void TestMsgBox::drawnInTheWindow()
 {
     QFETCH(int, style);
     QFETCH(QString, prompt);
+    QFETCH(int, pointSize);
+    QFETCH(bool, whole);
 
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(platformFont); });
+    if (pointSize > 0) {
+        QFont font = platformFont;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -297,9 +324,15 @@ void TestMsgBox::drawnInTheWindow()
         QTest::keyClick(box->window()->windowHandle(), Qt::Key_Escape);
     });
 
+    const BoxDeadline deadline("the box to be answered by Escape");
     form.MsgBox(prompt, style, QStringLiteral("Sale battard !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
     QCOMPARE(windows, QWidgetList{&form});
-    QVERIFY2(form.centralWidget()->rect().contains(shownAt), qPrintable(QDebug::toString(shownAt)));
+    const QRect client = form.centralWidget()->rect();
+    QRect inside = shownAt;
+    if (!whole)
+        inside.setBottom(std::min(inside.bottom(), client.bottom()));
+    QVERIFY2(client.contains(inside), qPrintable(QDebug::toString(shownAt)));
     for (int place = 1; place <= 10; ++place)
         QVERIFY2(!shownAt.intersects(form.placeWidget(place)->geometry()),
                  qPrintable(QStringLiteral("over place %1").arg(place)));
@@ -350,9 +383,11 @@ void TestMsgBox::restOfTheWindowTakesNone()
         QTest::keyClick(window, Qt::Key_Escape);
     });
 
-    QCOMPARE(form.Form1::MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
-                                QStringLiteral("Sale battard !")),
-             result);
+    const BoxDeadline deadline("the box to be answered by Alt+N or Escape");
+    const int answer = form.Form1::MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
+                                          QStringLiteral("Sale battard !"));
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QCOMPARE(answer, result);
     QVERIFY(form.boxes.isEmpty());
     QCOMPARE(form.PlayerShown, std::uint8_t(0));
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
@@ -371,10 +406,51 @@ void TestMsgBox::closeWithTheBoxUp()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto closer = armBoxCloser(
         [&](QMessageBox *) { QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent); });
+    const BoxDeadline deadline("the close to end the box");
     form.quitAction()->trigger();
+    QVERIFY2(!deadline.passed(), deadline.message());
     QCOMPARE(form.boxes.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.ends, 1);
+}
+
+// A reader says a box as it comes up, before news still waiting: the card that ended the
+// deal is told, and the box comes up half a second later, not sooner.
+void TestMsgBox::alertAfterTheNews()
+{
+    // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus.
+    if (QGuiApplication::platformName() == u"xcb")
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000));
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is off on this platform: run under the real-window desktop");
+    alerts.clear();
+    recordingBefore = QAccessible::installUpdateHandler(recordAlerts);
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(recordingBefore); });
+
+    NewsClockForm form;
+    form.realBoxes = true;
+    form.realPauses = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.deal(ordiBusts);
+    std::optional<Clock::time_point> newsBeforeTheBox;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        newsBeforeTheBox = form.lastNews;
+        box->buttons().constFirst()->click();
+    });
+    const BoxDeadline deadline("the outcome box to be answered by a click");
+    form.buttonWidget(Form1::Command3)->click();
+    QVERIFY2(!deadline.passed(), deadline.message());
+    QCOMPARE(form.boxes.size(), 1);
+    // Qt 6.8 sends the box's alert twice: the first counts.
+    QVERIFY2(!alerts.isEmpty(), "no alert for the box");
+    QVERIFY2(newsBeforeTheBox, "no news told before the box");
+    QCOMPARE(form.told.constLast(), QStringLiteral("L'ordi retourne Dame de carreau, total 26."));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(alerts.first() - *newsBeforeTheBox);
+    QVERIFY2(
+        waited >= std::chrono::milliseconds(500),
+        qPrintable(QStringLiteral("the box came up %1 ms after the news").arg(waited.count())));
 }
 
 // No test leaves a window behind.

@@ -1,5 +1,6 @@
 """A key held down through the computer's turn, its repeats still coming when the outcome
-box comes up: the box waits for a press of its own.
+box comes up: the box waits for a press of its own. A key let go in another window leaves
+the next press of it whole.
 
 With TRESSAC_LOAD=1 every core is kept busy for the whole run, as on a loaded machine, where Qt
 may not pair X's release and press of a repeat; a fresh press is then also held through the
@@ -31,6 +32,54 @@ BUSY_LOOP = ("import os\n"
              "while os.getppid() == parent:\n"
              "    for _ in range(100000):\n"
              "        pass\n")
+
+
+class OtherWindow:
+    """A window of the test's own on the desktop, to take the keyboard from the game; it reads
+    the keys it gets on a connection of its own."""
+
+    def __init__(self, desktop):
+        from Xlib import X, Xutil, display
+        self.desktop = desktop
+        self.x = display.Display(desktop.env["DISPLAY"])
+        screen = self.x.screen()
+        self.window = screen.root.create_window(
+            0, 0, 200, 100, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+            background_pixel=screen.white_pixel,
+            event_mask=X.KeyPressMask | X.KeyReleaseMask | X.FocusChangeMask)
+        self.window.set_wm_name("Autre fenêtre")
+        self.window.set_wm_hints(flags=Xutil.InputHint, input=1)
+        self.window.map()
+        self.x.sync()
+        poll(lambda: self.window.get_attributes().map_state == X.IsViewable, 10,
+             "the other window to be shown")
+        self.key_events = {}
+
+    def activate(self):
+        self.desktop.xdotool("windowactivate", "--sync", self.window.id)
+
+    def key_events_of(self, key):
+        """The types of the events of one key that reached this window so far."""
+        from Xlib import X, XK
+        self.x.sync()
+        while self.x.pending_events():
+            event = self.x.next_event()
+            if event.type in (X.KeyPress, X.KeyRelease):
+                self.key_events.setdefault(event.detail, []).append(event.type)
+        return self.key_events.get(self.x.keysym_to_keycode(XK.string_to_keysym(key)), [])
+
+    def wait_let_go(self, key):
+        """Returns once the key's last event here is its release; fails if the key was
+        pressed here first."""
+        from Xlib import X
+        events = poll(lambda: (lambda e: e if e and e[-1] == X.KeyRelease else None)(
+            self.key_events_of(key)), 10, f"{key} to be let go in the other window")
+        if events[0] != X.KeyRelease:
+            raise AssertionError(f"{key} was pressed in the other window, not in the game's")
+
+    def destroy(self):
+        self.window.destroy()
+        self.x.close()
 
 
 class HeldKeysTest(GameTestCase):
@@ -96,6 +145,43 @@ class HeldKeysTest(GameTestCase):
                 referee.answer = lambda box: self.hold_through_answer(key, box, table)
                 referee.finish(box, outcome, table)
                 self.hold_over_settled_table(key, game.table())
+
+    def test_key_let_go_in_another_window(self):
+        """Space pressed on "Nouvelle donne", the keyboard then taken by another window and the
+        key let go there: the game never sees it let go, and once it has the keyboard back, a
+        fresh press deals."""
+        game = self.game
+        other = OtherWindow(self.desktop)
+        self.addCleanup(other.destroy)
+        # A window manager gives the keyboard to a window as it comes up.
+        self.activate_game()
+        settled = game.table()
+        self.assertEqual((settled.buttons, settled.focused), (BETWEEN_DEALS, "Nouvelle donne"))
+        self.desktop.xdotool("keydown", "space")
+        try:
+            other.activate()
+            poll(lambda: self.game_active() is False, 10,
+                 "the game's window to lose the keyboard")
+        finally:
+            self.desktop.xdotool("keyup", "space")
+        other.wait_let_go("space")
+        self.activate_game()
+        self.assertEqual(game.table(), settled, "space let go in another window dealt")
+        self.desktop.key("space")
+        game.wait_table(lambda t: t.buttons == PLAYER_TURN,
+                        "a fresh space on Nouvelle donne to deal")
+
+    def game_active(self):
+        """Whether the game's window is active, as the game says; None while it answers no
+        query."""
+        try:
+            return bool(self.game._active())
+        except Exception:
+            return None
+
+    def activate_game(self):
+        self.desktop.xdotool("windowactivate", "--sync", self.game.window.id)
+        poll(self.game_active, 10, "the game's window to be active")
 
     def watch(self, seen):
         """Reads the window until HELD seconds are over; seen(box title, table) checks each
