@@ -34,7 +34,7 @@ enum class Repeats {
 // Where a screen reader's key listener sees the keys: after the window's own filter, answering
 // each at once or all once the keys are given, or first, the window then getting its copies
 // alone.
-enum class Reader { None, AfterTheWindow, AfterTheWindowSlow, First };
+enum class ReaderCopies { None, AfterTheWindow, AfterTheWindowSlow, First };
 
 // The key pressed at `from`, repeating twice from half a second on, let go at 560 ms.
 QList<Input> held(int key, quint64 from, Repeats how)
@@ -78,7 +78,7 @@ bool lastReleaseLetThrough(const ReleasesLetThrough &releases, const Input &last
 
 } // namespace
 
-Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(ReaderCopies)
 
 // Whatever way the window system tells a held key, it gives one press and one release: a
 // button clicks once, a box is answered once and only by what the player did after it came
@@ -98,51 +98,52 @@ private slots:
 void TestInputPolicy::onTheButtons_data()
 {
     QTest::addColumn<QList<Input>>("inputs");
-    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<ReaderCopies>("reader");
     QTest::addColumn<int>("clicks");
 
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
         const char *name = key == Qt::Key_Return ? "Return" : "space";
         QTest::addRow("%s pressed and let go", name)
-            << QList<Input>{{press, key, t}, {release, key, t + 80}} << Reader::None << 1;
+            << QList<Input>{{press, key, t}, {release, key, t + 80}} << ReaderCopies::None << 1;
         for (const auto how :
              {Repeats::QtFlagged, Repeats::XPairs, Repeats::XSplit, Repeats::Presses})
             QTest::addRow("%s held, %s", name, nameOf(how))
-                << held(key, t, how) << Reader::None << 1;
+                << held(key, t, how) << ReaderCopies::None << 1;
         // X's shortest delay: a release and a press at one time after so long are a repeat.
         QTest::addRow("%s held 100 ms, X's release and press at one time", name)
             << QList<Input>{{press, key, t},
                             {release, key, t + 100},
                             {press, key, t + 100},
                             {release, key, t + 130}}
-            << Reader::None << 1;
+            << ReaderCopies::None << 1;
         // The second press deals no more: it takes a card on the button that has the focus.
         QTest::addRow("%s let go and pressed again later", name)
             << QList<Input>{{press, key, t},
                             {release, key, t + 150},
                             {press, key, t + 400},
                             {release, key, t + 480}}
-            << Reader::None << 2;
+            << ReaderCopies::None << 2;
         QTest::addRow("%s tapped twice, let go and pressed in one millisecond", name)
             << QList<Input>{{press, key, t},
                             {release, key, t + 40},
                             {press, key, t + 40},
                             {release, key, t + 80}}
-            << Reader::None << 2;
+            << ReaderCopies::None << 2;
     }
 
     const QList<Input> space{{press, Qt::Key_Space, t}, {release, Qt::Key_Space, t + 80}};
-    QTest::newRow("space, with the reader's copies") << space << Reader::AfterTheWindow << 1;
+    QTest::newRow("space, with the reader's copies") << space << ReaderCopies::AfterTheWindow << 1;
     // The reader's listener came first and took the keys: only its copies come.
-    QTest::newRow("space, the reader's copies alone") << space << Reader::First << 1;
+    QTest::newRow("space, the reader's copies alone") << space << ReaderCopies::First << 1;
     // Alt+N deals by the access key; the copies of Alt that follow leave the menu bar alone.
     const int alt = QKeyCombination(Qt::AltModifier, Qt::Key_Alt).toCombined();
     const int altN = QKeyCombination(Qt::AltModifier, Qt::Key_N).toCombined();
     const QList<Input> altNKeys{
         {press, alt, t}, {press, altN, t + 30}, {release, altN, t + 60}, {release, alt, t + 90}};
-    QTest::newRow("Alt+N, with the reader's copies") << altNKeys << Reader::AfterTheWindow << 1;
+    QTest::newRow("Alt+N, with the reader's copies")
+        << altNKeys << ReaderCopies::AfterTheWindow << 1;
     QTest::newRow("Alt+N, with the reader's copies after the keys")
-        << altNKeys << Reader::AfterTheWindowSlow << 1;
+        << altNKeys << ReaderCopies::AfterTheWindowSlow << 1;
 }
 
 // Between deals the focus is on "Nouvelle donne": its click deals and puts the focus on
@@ -150,15 +151,15 @@ void TestInputPolicy::onTheButtons_data()
 void TestInputPolicy::onTheButtons()
 {
     QFETCH(QList<Input>, inputs);
-    QFETCH(Reader, reader);
+    QFETCH(ReaderCopies, reader);
     QFETCH(int, clicks);
 
     std::optional<ReaderKeyListener> listener;
-    if (reader == Reader::AfterTheWindow || reader == Reader::AfterTheWindowSlow)
-        listener.emplace(reader == Reader::AfterTheWindow);
+    if (reader == ReaderCopies::AfterTheWindow || reader == ReaderCopies::AfterTheWindowSlow)
+        listener.emplace(reader == ReaderCopies::AfterTheWindow);
     const ReleasesLetThrough releases;
     TestForm form;
-    if (reader == Reader::First)
+    if (reader == ReaderCopies::First)
         listener.emplace();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -201,7 +202,7 @@ void TestInputPolicy::inTheBox_data()
     QTest::addColumn<int>("style");
     QTest::addColumn<Input>("before"); // the press, in the computer's pause before the box
     QTest::addColumn<QList<Input>>("inputs");
-    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<ReaderCopies>("reader");
     QTest::addColumn<int>("answeredBy"); // the input, counted from 0, that answers the box
     QTest::addColumn<int>("result");
 
@@ -227,17 +228,18 @@ void TestInputPolicy::inTheBox_data()
                             inputs[answeredBy + 1].time == inputs[answeredBy].time))
                         ++answeredBy;
                 QTest::addRow("%d, %s held, %s", style, name, nameOf(how))
-                    << style << before << inputs << Reader::None << int(answeredBy) << result;
+                    << style << before << inputs << ReaderCopies::None << int(answeredBy) << result;
             }
         }
         const QList<Input> space{{release, Qt::Key_Space, t + 80},
                                  {press, Qt::Key_Space, again},
                                  {release, Qt::Key_Space, again + 80}};
         QTest::addRow("%d, space, with the reader's copies", style)
-            << style << Input{press, Qt::Key_Space, t} << space << Reader::AfterTheWindow << 2
+            << style << Input{press, Qt::Key_Space, t} << space << ReaderCopies::AfterTheWindow << 2
             << result;
         QTest::addRow("%d, space, the reader's copies alone", style)
-            << style << Input{press, Qt::Key_Space, t} << space << Reader::First << 2 << result;
+            << style << Input{press, Qt::Key_Space, t} << space << ReaderCopies::First << 2
+            << result;
     }
 }
 
@@ -249,16 +251,16 @@ void TestInputPolicy::inTheBox()
     QFETCH(int, style);
     QFETCH(Input, before);
     QFETCH(QList<Input>, inputs);
-    QFETCH(Reader, reader);
+    QFETCH(ReaderCopies, reader);
     QFETCH(int, answeredBy);
     QFETCH(int, result);
 
     std::optional<ReaderKeyListener> listener;
-    if (reader == Reader::AfterTheWindow)
+    if (reader == ReaderCopies::AfterTheWindow)
         listener.emplace();
     const ReleasesLetThrough releases;
     TestForm form;
-    if (reader == Reader::First)
+    if (reader == ReaderCopies::First)
         listener.emplace();
     form.realBoxes = true;
     form.realPauses = true;
