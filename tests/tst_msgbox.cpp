@@ -157,13 +157,18 @@ void TestMsgBox::styles()
     QCOMPARE(window, &form);
 }
 
+// Where a screen reader's key listener sees the keys, if one is there: installed before the
+// window, it sees what the window's filter lets through; installed after, it sees them first.
+enum class Listener { None, BeforeTheWindow, AfterTheWindow };
+Q_DECLARE_METATYPE(Listener)
+
 void TestMsgBox::freshInput_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<QList<Input>>("before");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("result");
-    QTest::addColumn<bool>("reader");
+    QTest::addColumn<Listener>("reader");
 
     constexpr auto press = QEvent::KeyPress;
     constexpr auto release = QEvent::KeyRelease;
@@ -172,51 +177,70 @@ void TestMsgBox::freshInput_data()
     const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
 
     QTest::newRow("Return repeating") << 48 << QList<Input>{{press, Qt::Key_Return, t, true}}
-                                      << QStringLiteral("Return") << 1 << false;
+                                      << QStringLiteral("Return") << 1 << Listener::None;
     QTest::newRow("Return repeating, seen as a release and a press")
         << 48
         << QList<Input>{{release, Qt::Key_Return, t, false}, {press, Qt::Key_Return, t, false}}
-        << QStringLiteral("Return") << 1 << false;
+        << QStringLiteral("Return") << 1 << Listener::None;
     QTest::newRow("Escape repeating") << 48 << QList<Input>{{press, Qt::Key_Escape, t, true}}
-                                      << QStringLiteral("Escape") << 1 << false;
+                                      << QStringLiteral("Escape") << 1 << Listener::None;
     QTest::newRow("space repeating, then let go")
         << 48
         << QList<Input>{{press, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << false;
+        << QStringLiteral("space") << 1 << Listener::None;
     QTest::newRow("space repeating, seen as a release and a press, then let go")
         << 48
         << QList<Input>{{release, Qt::Key_Space, t, false},
                         {press, Qt::Key_Space, t, false},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << false;
-    QTest::newRow("mouse button pressed before")
-        << 48 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 1 << false;
+        << QStringLiteral("space") << 1 << Listener::None;
+    QTest::newRow("mouse button pressed before") << 48 << QList<Input>{{mouseRelease, 0, t}}
+                                                 << QStringLiteral("click") << 1 << Listener::None;
     QTest::newRow("quit, Return repeating") << 292 << QList<Input>{{press, Qt::Key_Return, t, true}}
-                                            << QStringLiteral("Return") << 7 << false;
-    QTest::newRow("quit, Alt+O repeating")
-        << 292 << QList<Input>{{press, altO, t, true}} << QStringLiteral("Alt+O") << 6 << false;
+                                            << QStringLiteral("Return") << 7 << Listener::None;
+    QTest::newRow("quit, Alt+O repeating") << 292 << QList<Input>{{press, altO, t, true}}
+                                           << QStringLiteral("Alt+O") << 6 << Listener::None;
     QTest::newRow("quit, mouse button pressed before")
-        << 292 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 6 << false;
+        << 292 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 6
+        << Listener::None;
 
     // A screen reader's listener, there before the window, sees each key event the window's
     // filter lets through and has Qt deliver it again as a copy, which alone reaches the box:
     // Space, which clicks on its release, still answers.
+    // A reader that connects once the game is running has its listener see each key event
+    // first, and the window's filter sees only the copies, which carry Qt's repeat flag but no
+    // time stamp.
     QTest::newRow("space, with a screen reader")
-        << 48 << QList<Input>{} << QStringLiteral("space") << 1 << true;
+        << 48 << QList<Input>{} << QStringLiteral("space") << 1 << Listener::BeforeTheWindow;
     QTest::newRow("space repeating, then let go, with a screen reader")
         << 48
         << QList<Input>{{press, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << true;
+        << QStringLiteral("space") << 1 << Listener::BeforeTheWindow;
     QTest::newRow("quit, space on No, with a screen reader")
         << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("space") << 7
-        << true;
+        << Listener::BeforeTheWindow;
     QTest::newRow("quit, Return repeating, with a screen reader")
         << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7
-        << true;
+        << Listener::BeforeTheWindow;
+
+    QTest::newRow("space, with a screen reader come after the game")
+        << 48 << QList<Input>{} << QStringLiteral("space") << 1 << Listener::AfterTheWindow;
+    QTest::newRow("space repeating, then let go, with a screen reader come after the game")
+        << 48
+        << QList<Input>{{press, Qt::Key_Space, t, true},
+                        {release, Qt::Key_Space, t, true},
+                        {release, Qt::Key_Space, t + 40, false}}
+        << QStringLiteral("space") << 1 << Listener::AfterTheWindow;
+    QTest::newRow("quit, space on No, with a screen reader come after the game")
+        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("space") << 7
+        << Listener::AfterTheWindow;
+    QTest::newRow("quit, Return repeating, with a screen reader come after the game")
+        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7
+        << Listener::AfterTheWindow;
 }
 
 // A box is answered only by what is done after it came up: whatever a key held from before,
@@ -228,12 +252,14 @@ void TestMsgBox::freshInput()
     QFETCH(QList<Input>, before);
     QFETCH(QString, answer);
     QFETCH(int, result);
-    QFETCH(bool, reader);
+    QFETCH(Listener, reader);
 
     std::optional<ReaderKeyListener> listener;
-    if (reader)
+    if (reader == Listener::BeforeTheWindow)
         listener.emplace();
     Form1 form;
+    if (reader == Listener::AfterTheWindow)
+        listener.emplace();
     form.show();
     bool stillUp = false;
     bool answered = false;

@@ -171,7 +171,10 @@ bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
 
     // The same press or release reaches the window, then the focused widget and its parents,
     // and a press may come first as a shortcut override: each is judged once.
-    bool repeat = false;
+    // A copy keeps Qt's repeat flag alone. It is all the window sees of a key when a screen
+    // reader connected after the window was made: the reader's listener then takes each
+    // original before the window's filter does.
+    bool repeat = isCopy(key) && key.isAutoRepeat();
     bool stray = false;
     if (!isCopy(key)) {
         if (m_judged.key == key.key() && m_judged.time == key.timestamp() &&
