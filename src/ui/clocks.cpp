@@ -24,7 +24,9 @@ void Form1::Pause()
 
 // The thread waits in an event loop that takes no input, so that it still answers a screen
 // reader asking about the card just told, and ends at the first reading of the clock past the
-// time; input that arrives meanwhile is thrown away.
+// time; input that arrives meanwhile is thrown away. The wait ends at once when the window is
+// closed or the application quits: from then on every event loop returns at once, and one
+// started again would spin out the rest of the time.
 void Form1::waitTakingNoInput(std::chrono::milliseconds time)
 {
     using Clock = std::chrono::steady_clock;
@@ -35,11 +37,16 @@ void Form1::waitTakingNoInput(std::chrono::milliseconds time)
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake, &QTimer::timeout, &wait, &QEventLoop::quit);
-    while (Clock::now() - start <= time) {
+    m_wait = &wait;
+    while (Clock::now() - start <= time && !m_closeRequested) {
         wake.start(std::chrono::ceil<std::chrono::milliseconds>(start + time - Clock::now()) +
                    std::chrono::milliseconds(1));
         wait.exec(QEventLoop::ExcludeUserInputEvents);
+        // The timer still runs: the loop was ended by the close or the application's quit.
+        if (wake.isActive())
+            break;
     }
+    m_wait = nullptr;
     // Clicks and keys given meanwhile are thrown away, not queued: they must not start
     // anything after the turn nor answer the outcome box before the player has seen it.
     QCoreApplication::processEvents();
