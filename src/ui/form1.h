@@ -129,7 +129,7 @@ private:
     void putNewsAway();
     static const bool changesCarryTheirText;
     void drawPlace(int place);
-    void waitTakingNoInput(std::chrono::milliseconds time);
+    void waitTakingNoInput(std::chrono::steady_clock::duration time);
     void firstExposed();
     void buildBoxIcon();
 
