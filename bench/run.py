@@ -163,7 +163,7 @@ def turn_figures(samples):
         percent = lambda t: 100.0 * t["turn_cpu_ns"] / (t["turn_ms"] * 1e6)
         tp, rp = of("tressac", percent), of("reference", percent)
         rows.append(figure(f"Computer's turn, {label}: CPU (% of wall)", "%", tp, rp,
-                           "<= 1 %", tp is not None and tp["median"] <= 1.0))
+                           "<= 1 %", None if tp is None else tp["median"] <= 1.0))
         for key, unit, scale in (("turn_cpu_ns", "CPU ms", 1e-6), ("turn_ticks", "CPU ticks", 1),
                                  ("turn_ms", "wall ms", 1)):
             rows.append(figure(f"  its {unit}", unit, of("tressac", lambda t: t[key] * scale),
