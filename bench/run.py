@@ -106,7 +106,7 @@ class Bench:
             [self.tool("bench_longgame"), name, "10000"], "offscreen"))
 
     def pauses(self):
-        return self.json_of([self.tool("bench_pauses"), "20"])
+        return self.json_of([self.tool("bench_pauses"), "20", "5"])
 
     def stripped_size(self, name):
         with tempfile.TemporaryDirectory() as tmp:
@@ -163,7 +163,7 @@ def turn_figures(samples):
         percent = lambda t: 100.0 * t["turn_cpu_ns"] / (t["turn_ms"] * 1e6)
         tp, rp = of("tressac", percent), of("reference", percent)
         rows.append(figure(f"Computer's turn, {label}: CPU (% of wall)", "%", tp, rp,
-                           "<= 1 %", tp is not None and tp["median"] <= 1.0))
+                           "<= 1 %", None if tp is None else tp["median"] <= 1.0))
         for key, unit, scale in (("turn_cpu_ns", "CPU ms", 1e-6), ("turn_ticks", "CPU ticks", 1),
                                  ("turn_ms", "wall ms", 1)):
             rows.append(figure(f"  its {unit}", unit, of("tressac", lambda t: t[key] * scale),
@@ -188,7 +188,7 @@ def collect(bench, rounds):
     startup = bench.startup(rounds)
     print(f"bench: computer's turns, {rounds} runs of 3 turns ...", file=sys.stderr)
     turns = bench.turns(rounds)
-    print("bench: 20 pauses of each ...", file=sys.stderr)
+    print("bench: 20 pauses of each, 5 closes in a pause ...", file=sys.stderr)
     pauses = bench.pauses()
     long_rounds = max(2, rounds // 2)
     print(f"bench: 10,000 deals, {long_rounds} rounds ...", file=sys.stderr)
@@ -217,6 +217,12 @@ def collect(bench, rounds):
     rows.append(figure("Pause overshoot past 1 s, 20 pauses (ms)", "ms", t, r,
                        "min > 0, median <= 1, max <= 5",
                        t["min"] > 0 and t["median"] <= 1 and t["max"] <= 5))
+    # The close quits the application; the program ends at once, its pause waiting no more.
+    t = summary([us / 1000 for us in pauses["close_cpu_us"]])
+    rows.append(figure("Close in a pause, 5 closes: CPU to the end (ms)", "ms", t, None,
+                       "<= 10 ms", t["max"] <= 10))
+    rows.append(figure("  its wall ms", "ms", summary([us / 1000 for us in pauses["close_wall_us"]]),
+                       None, "", None))
     t, r = field("tressac", "idle_ticks"), field("reference", "idle_ticks")
     rows.append(figure("Idle CPU over 3 s (ticks)", "ticks", t, r, "0", t["max"] == 0))
     t, r = field("tressac", "idle_cpu_ns", 1e-6), field("reference", "idle_cpu_ns", 1e-6)

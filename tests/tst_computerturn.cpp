@@ -1,11 +1,40 @@
 #include "boxcloser.h"
 #include "testform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <ctime>
+
+namespace
+{
+
+// Counts the times the thread's event loops go to sleep once the window has gone: a wait
+// that goes on after the close sleeps again.
+class SleepsAfterClose : public QObject
+{
+public:
+    explicit SleepsAfterClose(QWidget &window)
+    {
+        connect(window.windowHandle(), &QWindow::visibleChanged, this,
+                [this](bool visible) { m_closed = m_closed || !visible; });
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { m_count += m_closed ? 1 : 0; });
+    }
+    int count() const { return m_count; }
+
+private:
+    bool m_closed = false;
+    int m_count = 0;
+};
+
+} // namespace
 
 // Each row deals fixed hands (card code mod 13 is the rank, 0 a king), lets the player take
 // `hits` cards and then stand, unless the fifth card has already started the computer's turn.
@@ -14,6 +43,7 @@ class TestComputerTurn : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void settlement_data();
     void settlement();
     void realBoxAndPause();
@@ -21,7 +51,14 @@ private slots:
     void inputQueuedInAPauseIsThrownAway();
     void closeDuringTheTurn_data();
     void closeDuringTheTurn();
+    void closeInAPauseEndsTheProgram_data();
+    void closeInAPauseEndsTheProgram();
 };
+
+void TestComputerTurn::cleanup()
+{
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+}
 
 void TestComputerTurn::settlement_data()
 {
@@ -215,8 +252,9 @@ void TestComputerTurn::closeDuringTheTurn_data()
     QTest::newRow("the only pause, a box next") << QList<int>{6, 7, 3, 4, 5, 10, 2, 8, 9, 11} << 1;
 }
 
-// The window manager's close during the computer's turn takes effect when the pause ends:
-// the window goes, no box comes up, and the program ends.
+// The window manager's close during the computer's turn takes effect at once: the pause it
+// lands in waits no more (its loop never goes back to sleep), the window goes, no box comes
+// up, and the program ends.
 void TestComputerTurn::closeDuringTheTurn()
 {
     QFETCH(QList<int>, cards);
@@ -237,11 +275,88 @@ void TestComputerTurn::closeDuringTheTurn()
         ++shownBoxes;
         QTest::keyClick(box, Qt::Key_Return);
     });
+    const SleepsAfterClose sleeps(form);
     form.buttonWidget(Form1::Command3)->click();
 
     QVERIFY(!form.isVisible());
     QCOMPARE(shownBoxes, 0);
     QCOMPARE(form.ends, 1);
+    QCOMPARE(sleeps.count(), 0);
+}
+
+void TestComputerTurn::closeInAPauseEndsTheProgram_data()
+{
+    QTest::addColumn<QList<int>>("cards");
+    QTest::newRow("three pauses to come") << QList<int>{2, 4, 3, 17, 16, 10, 8, 7, 9, 11};
+    QTest::newRow("a box to come") << QList<int>{6, 7, 3, 4, 5, 10, 2, 8, 9, 11};
+}
+
+// As the program runs, under the application's own loop: the close in the first pause quits
+// the application as its last window goes, and from then on every event loop returns at
+// once. The program ends with status 0 and the pause's loop runs no more: it neither sleeps
+// again nor spins. A wait that started its loop again and again until the second was over
+// would spend most of that second's CPU on it, however busy the machine: the thread's CPU
+// from the close to the end tells.
+void TestComputerTurn::closeInAPauseEndsTheProgram()
+{
+    QFETCH(QList<int>, cards);
+
+    // The window ends the program itself, as the real one does.
+    struct Program : TestForm {
+        void End() override
+        {
+            TestForm::End();
+            Form1::End();
+        }
+    } form;
+    form.realPauses = true;
+    form.realBoxes = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.deal(cards);
+    const auto threadCpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    std::chrono::nanoseconds closedAt{};
+    form.duringPause = [&] {
+        if (form.pauses.size() == 1) {
+            closedAt = threadCpu();
+            QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
+        }
+    };
+    int shownBoxes = 0;
+    const auto closer = armBoxCloser([&](QMessageBox *box) {
+        ++shownBoxes;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    bool gaveUp = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [&] {
+        gaveUp = true;
+        QCoreApplication::exit(1);
+    });
+    deadline.start(std::chrono::seconds(10));
+    const SleepsAfterClose sleeps(form);
+    QTimer::singleShot(0, &form, [&] { form.buttonWidget(Form1::Command3)->click(); });
+    const int status = QApplication::exec();
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(threadCpu() - closedAt);
+    // The quit Qt posted as the last window closed may still be queued: left there, it would
+    // make the next test's loops return at once.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+
+    QVERIFY2(!gaveUp, "the program had not ended 10 s after the turn began");
+    QCOMPARE(status, 0);
+    QCOMPARE(form.ends, 1);
+    QCOMPARE(shownBoxes, 0);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(sleeps.count(), 0);
+    QVERIFY2(
+        spent < std::chrono::milliseconds(250),
+        qPrintable(QStringLiteral("%1 ms of CPU from the close to the end").arg(spent.count())));
 }
 
 QTEST_MAIN(TestComputerTurn)

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
@@ -224,14 +225,16 @@ void Form1::buildBoxIcon()
         .pixmap(QSize(size, size), devicePixelRatio());
 }
 
-// Closing the window ends the program: at once, with the box it shows put away unanswered,
-// or, during the computer's turn, when the pause in progress ends.
+// Closing the window ends the program at once: the box it shows is put away unanswered, the
+// pause in progress ends, and the rest of the computer's turn shows nothing.
 void Form1::closeEvent(QCloseEvent *event)
 {
     if (m_handling)
         m_closeRequested = true;
     if (m_openBox)
         m_openBox->reject();
+    if (m_wait)
+        m_wait->quit();
     QMainWindow::closeEvent(event);
 }
 

@@ -18,6 +18,7 @@
 class InputPolicy;
 class QAbstractNativeEventFilter;
 class QAction;
+class QEventLoop;
 class QLabel;
 class QMenu;
 class QMessageBox;
@@ -128,7 +129,7 @@ private:
     void putNewsAway();
     static const bool changesCarryTheirText;
     void drawPlace(int place);
-    void waitTakingNoInput(std::chrono::milliseconds time);
+    void waitTakingNoInput(std::chrono::steady_clock::duration time);
     void firstExposed();
     void buildBoxIcon();
 
@@ -163,6 +164,8 @@ private:
     // Set when the window is closed while a handler runs: the rest of that handler shows
     // nothing and waits for nothing, and the program ends once it returns.
     bool m_closeRequested = false;
+    // The loop of the wait in progress, if any: the close ends it.
+    QEventLoop *m_wait = nullptr;
     // Set once the window has first come on the screen.
     bool m_exposed = false;
 };
