@@ -9,7 +9,8 @@ from desktop import TITLE, Timeout, poll
 from game import GameTestCase, main
 from referee import Referee
 
-# The close lands in a pause of one second: the program must be gone soon after it ends.
+# The close lands in a pause of one second and ends the program at once; the bound leaves a
+# busy desktop room to tell of it.
 GONE_WITHIN = 1.5
 TRIES = 12
 
