@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -208,39 +209,28 @@ void TestMsgBox::freshInput_data()
 
     // A screen reader's listener, there before the window, sees each key event the window's
     // filter lets through and has Qt deliver it again as a copy, which alone reaches the box:
-    // Space, which clicks on its release, still answers.
-    // A reader that connects once the game is running has its listener see each key event
-    // first, and the window's filter sees only the copies, which carry Qt's repeat flag but no
-    // time stamp.
-    QTest::newRow("space, with a screen reader")
-        << 48 << QList<Input>{} << QStringLiteral("space") << 1 << Listener::BeforeTheWindow;
-    QTest::newRow("space repeating, then let go, with a screen reader")
-        << 48
-        << QList<Input>{{press, Qt::Key_Space, t, true},
-                        {release, Qt::Key_Space, t, true},
-                        {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << Listener::BeforeTheWindow;
-    QTest::newRow("quit, space on No, with a screen reader")
-        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("space") << 7
-        << Listener::BeforeTheWindow;
-    QTest::newRow("quit, Return repeating, with a screen reader")
-        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7
-        << Listener::BeforeTheWindow;
-
-    QTest::newRow("space, with a screen reader come after the game")
-        << 48 << QList<Input>{} << QStringLiteral("space") << 1 << Listener::AfterTheWindow;
-    QTest::newRow("space repeating, then let go, with a screen reader come after the game")
-        << 48
-        << QList<Input>{{press, Qt::Key_Space, t, true},
-                        {release, Qt::Key_Space, t, true},
-                        {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << Listener::AfterTheWindow;
-    QTest::newRow("quit, space on No, with a screen reader come after the game")
-        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("space") << 7
-        << Listener::AfterTheWindow;
-    QTest::newRow("quit, Return repeating, with a screen reader come after the game")
-        << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return") << 7
-        << Listener::AfterTheWindow;
+    // Space, which clicks on its release, still answers. A reader that connects once the game
+    // is running has its listener see each key event first, and the window's filter sees only
+    // the copies, which carry Qt's repeat flag but no time stamp.
+    const std::pair<Listener, const char *> listeners[] = {
+        {Listener::BeforeTheWindow, "with a screen reader"},
+        {Listener::AfterTheWindow, "with a screen reader come after the game"}};
+    for (const auto &[listener, with] : listeners) {
+        QTest::addRow("space, %s", with)
+            << 48 << QList<Input>{} << QStringLiteral("space") << 1 << listener;
+        QTest::addRow("space repeating, then let go, %s", with)
+            << 48
+            << QList<Input>{{press, Qt::Key_Space, t, true},
+                            {release, Qt::Key_Space, t, true},
+                            {release, Qt::Key_Space, t + 40, false}}
+            << QStringLiteral("space") << 1 << listener;
+        QTest::addRow("quit, space on No, %s", with)
+            << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("space") << 7
+            << listener;
+        QTest::addRow("quit, Return repeating, %s", with)
+            << 292 << QList<Input>{{press, Qt::Key_Return, t, true}} << QStringLiteral("Return")
+            << 7 << listener;
+    }
 }
 
 // A box is answered only by what is done after it came up: whatever a key held from before,
