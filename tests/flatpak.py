@@ -137,6 +137,8 @@ def check_manifest(path, work):
         app.get("buildsystem") == "cmake-ninja",
         f"the game is built with {app.get('buildsystem')!r}, not cmake-ninja",
     )
+    # flatpak-builder configures CMake in the sources themselves unless told otherwise.
+    want(app.get("builddir") is True, "the game is built among its sources")
     opts = defines(app)
     want("CMAKE_INSTALL_PREFIX" not in opts, "the module sets the prefix Flatpak gives")
     # Release drops the debug information Flathub keeps in the .Debug extension, and draws the
