@@ -137,8 +137,11 @@ def packages_of(paths):
         candidates += [c[4:] if c.startswith("/usr/") else "/usr" + c for c in list(candidates)]
         for candidate in candidates:
             out = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
-            if out.returncode == 0:
-                packages.add(out.stdout.split(":")[0].split(",")[0].strip())
+            # A diverted file is told of first ("diversion by libc6 from: PATH"), then its owner.
+            owners = [line for line in out.stdout.splitlines()
+                      if not line.startswith("diversion ")]
+            if out.returncode == 0 and owners:
+                packages.add(owners[0].split(":")[0].split(",")[0].strip())
                 break
         else:
             packages.add("(no package: " + path + ")")

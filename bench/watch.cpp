@@ -4,7 +4,8 @@
 //   bench_watch startup PROGRAM   map and drawn times; memory and mapped libraries 1 s later;
 //                                 CPU over 3 s idle
 //   bench_watch turn PROGRAM      three deals, each: stand, CPU from the click until the
-//                                 outcome box maps
+//                                 outcome box shows: a window of its own maps, or it is
+//                                 drawn inside the game's window
 //   bench_watch close PROGRAM     once the card places have been drawn and stay so, asks the
 //                                 window to close as a window manager's close box does, and
 //                                 waits for the program to end (PROGRAM is valgrind here:
@@ -14,6 +15,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +46,11 @@ using namespace std::chrono_literals;
 constexpr int ClientWidth = 604;
 constexpr int ClientHeight = 419;
 constexpr int PlacesLeft = 120, PlacesTop = 40, PlacesWidth = 4 * 96 + 73, PlacesHeight = 217;
+// A box drawn inside the window stands centred across the band below the card rows: its top,
+// frame and heading come between the rows' bottom and the score line, where the window
+// otherwise shows its bare background, left of the button beside it.
+constexpr int BoxBandLeft = 150, BoxBandTop = PlacesTop + PlacesHeight, BoxBandWidth = 300,
+              BoxBandHeight = 328 - BoxBandTop;
 
 double msSince(Clock::time_point start, Clock::time_point end)
 {
@@ -164,12 +171,25 @@ public:
     // A hash of the card places' pixels as the screen holds them now; 0 if unreadable.
     std::uint64_t placesHash(const Window &window)
     {
+        return pixelsHash(window, PlacesLeft, PlacesTop, PlacesWidth, PlacesHeight);
+    }
+
+    // The same of the band where a box drawn inside the window shows.
+    std::uint64_t boxBandHash(const Window &window)
+    {
+        return pixelsHash(window, BoxBandLeft, BoxBandTop, BoxBandWidth, BoxBandHeight);
+    }
+
+    // A hash of a rectangle of the client area's pixels; 0 if unreadable.
+    std::uint64_t pixelsHash(const Window &window, int x, int y, int width, int height)
+    {
         const int menuHeight = window.height - ClientHeight;
-        xcb_get_image_reply_t *image = xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window.id, PlacesLeft,
-                          std::int16_t(menuHeight + PlacesTop), PlacesWidth, PlacesHeight, ~0u),
-            nullptr);
+        xcb_get_image_reply_t *image =
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window.id,
+                                              std::int16_t(x), std::int16_t(menuHeight + y),
+                                              std::uint16_t(width), std::uint16_t(height), ~0u),
+                                nullptr);
         if (!image)
             return 0;
         const std::uint8_t *data = xcb_get_image_data(image);
@@ -388,6 +408,22 @@ int closeWhenDrawn(const std::vector<std::string> &command)
     return 0;
 }
 
+// The outcome box once on the screen: a window of its own that maps (the reference's), or the
+// box the game draws inside its window, seen as the band under the card rows no longer showing
+// what it showed at the click. False if neither comes before the deadline.
+bool waitForBox(Display &display, const Window &window, std::uint64_t bandAtClick,
+                Clock::time_point deadline)
+{
+    while (Clock::now() < deadline) {
+        if (display.waitForMap(std::min(deadline, Clock::now() + 1ms), window.id).id)
+            return true;
+        const std::uint64_t band = display.boxBandHash(window);
+        if (band != 0 && band != bandAtClick)
+            return true;
+    }
+    return false;
+}
+
 // Several deals in one process: the first turn pays for what Qt builds on first use (the
 // box, its icon and fonts), the later ones show what every turn costs.
 int turn(const std::vector<std::string> &command, int turns)
@@ -402,15 +438,16 @@ int turn(const std::vector<std::string> &command, int turns)
     for (int i = 0; i < turns; ++i) {
         display.click(window, 16 + 60, 360 + 20); // the deal button
         std::this_thread::sleep_for(500ms);
+        const std::uint64_t band = display.boxBandHash(window);
         const Cpu before = cpuOf(pid);
         const auto start = Clock::now();
         display.click(window, 456 + 60, 368 + 20); // the stand button
-        const Window box = display.waitForMap(start + 8s, window.id);
+        const bool box = waitForBox(display, window, band, start + 8s);
         const auto end = Clock::now();
         const Cpu after = cpuOf(pid);
         char result[160];
         // A computer's hand that ends on five cards under 17 settles without a box: no figure.
-        if (box.id)
+        if (box)
             std::snprintf(result, sizeof result,
                           "{\"turn_ms\": %.3f, \"turn_ticks\": %ld, \"turn_cpu_ns\": %lld}",
                           msSince(start, end), after.ticks - before.ticks, after.ns - before.ns);
@@ -418,7 +455,7 @@ int turn(const std::vector<std::string> &command, int turns)
             std::snprintf(result, sizeof result, "null");
         results += (results.empty() ? "" : ", ") + std::string(result);
         std::this_thread::sleep_for(300ms);
-        if (box.id)
+        if (box)
             display.pressReturn();
         std::this_thread::sleep_for(300ms);
     }

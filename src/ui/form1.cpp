@@ -23,6 +23,18 @@
 namespace
 {
 
+// Whether the font database holds the family, under its name alone or followed by the foundry
+// it names where two share one ("Family [Foundry]"). The names are compared where they lie:
+// a desktop may hold hundreds of families, and each start goes through them.
+bool isInstalled(const QString &family, const QStringList &installed)
+{
+    return std::any_of(installed.cbegin(), installed.cend(), [&family](const QString &held) {
+        return held.startsWith(family, Qt::CaseInsensitive) &&
+               (held.size() == family.size() ||
+                QStringView(held).sliced(family.size()).startsWith(u" ["));
+    });
+}
+
 // The labels ask for the face the game was designed with; where it is missing (everywhere
 // but old Windows) a plain sans-serif face of the same size and weight stands in. Only the
 // faces the machine has are asked for: a missing first face would make the font machinery
@@ -33,7 +45,7 @@ QFont labelFont(qreal pointSize, QFont::Weight weight, const QStringList &instal
                                 QStringLiteral("DejaVu Sans")};
     QStringList families = wanted;
     for (const QString &family : wanted) {
-        if (installed.contains(family, Qt::CaseInsensitive)) {
+        if (isInstalled(family, installed)) {
             families = {family};
             break;
         }
@@ -44,15 +56,6 @@ QFont labelFont(qreal pointSize, QFont::Weight weight, const QStringList &instal
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;
-}
-
-// The families the font database holds, without the foundry it names where two share one.
-QStringList installedFamilies()
-{
-    QStringList families = QFontDatabase::families();
-    for (QString &family : families)
-        family = family.section(QStringLiteral(" ["), 0, 0);
-    return families;
 }
 
 // A button keeps its fixed place whatever the desktop's font: where its text, with the access
@@ -82,7 +85,7 @@ Form1::Form1()
     auto *client = new QWidget(this);
     setCentralWidget(client);
 
-    const QStringList installed = installedFamilies();
+    const QStringList installed = QFontDatabase::families();
     const QFont totalFont = labelFont(8.25, QFont::Bold, installed);
     auto makeLabel = [client](const QRect &geometry, const QString &text, const QFont &font) {
         auto *label = new QLabel(text, client);
