@@ -8,8 +8,9 @@
 #       --for-this-release makes on Debian 12 a backport to it, as Debian's backports are made:
 #       a changelog entry <version>~bpo12+1 for bookworm-backports (Debian 12's lintian knows
 #       the policy up to 4.6.2 alone, the package follows 4.7.2), and the binary package's
-#       lintian override left out (its tag is AppStream 1.0's, which Debian 12's lintian
-#       calls unknown; Debian 12's AppStream passes the metainfo).
+#       lintian overrides left out: Debian 12's lintian calls the tag of AppStream 1.0's check
+#       unknown (its AppStream passes the metainfo), and a changelog of two entries is no
+#       initial upload.
 #   debian-package.sh build DSC BUILD_DIR [DPKG_BUILDPACKAGE_OPTION...]
 #       Unpacks DSC in BUILD_DIR and builds the source and binary packages there, unsigned,
 #       with dpkg-buildpackage (log BUILD_DIR/build.log, which blhc reads); BUILD_DIR then holds
@@ -48,8 +49,8 @@ make_backport() {
         printf '%s (%s~bpo12+1) bookworm-backports; urgency=medium\n\n' \
             "$(dpkg-parsechangelog -l "$changelog" -S Source)" "$version"
         printf '  * Rebuild for bookworm-backports.\n'
-        printf '  * Leave out the override of appstream-metadata-validation-failed, a tag\n'
-        printf '    Debian 12'"'"'s lintian does not know.\n\n'
+        printf '  * Leave out the binary package'"'"'s lintian overrides: neither tag arises\n'
+        printf '    here, and Debian 12'"'"'s lintian does not know one of them.\n\n'
         printf ' -- %s  %s\n\n' "$maintainer" "$(LC_ALL=C date -u -R -d "@$epoch")"
         cat "$changelog"
     } >"$changelog.new"
@@ -117,8 +118,10 @@ build_packages() {
     done
     cp "$dsc" "$build/"
     tree=$(sed -n 's/^Source: //p' "$dsc")-$(sed -n 's/^Version: \(.*:\)\{0,1\}\([^-]*\)-.*/\2/p' "$dsc")
-    (cd "$build" && dpkg-source --extract "$(basename "$dsc")" "$tree" >/dev/null) ||
-        fail "dpkg-source could not unpack $dsc"
+    # Unsigned, as made here: dpkg-source's warning of it is left out.
+    (cd "$build" && dpkg-source --extract "$(basename "$dsc")" "$tree" >extract.log 2>&1) ||
+        { cat "$build/extract.log"; fail "dpkg-source could not unpack $dsc"; }
+    rm "$build/extract.log"
     version=$(dpkg-parsechangelog -l "$build/$tree/debian/changelog" -S Version)
     # A backport's .changes carries the changes of the version it backports too.
     case "$version" in
