@@ -7,7 +7,7 @@
 # prefix of the user's own, and a second build of the source package, in another folder and at
 # another time, that must give the same bytes.
 #   package.sh metainfo METAINFO_FILE
-#   package.sh build SOURCE_DIR WORK_DIR
+#   package.sh build WORK_DIR
 #   package.sh contents WORK_DIR
 #   package.sh lintian WORK_DIR
 #   package.sh compose WORK_DIR
@@ -98,11 +98,12 @@ metainfo)
     [ "$status" -eq 0 ] || [ -n "$hints" ] || fail "appstreamcli validate failed (status $status)"
     ;;
 build)
-    # On Debian 12 a backport, as Debian builds its packages for it (tools/debian-package.sh).
-    rm -rf "$3"
-    "$packaging" source --worktree --for-this-release "$3/source" >/dev/null
-    build_in "$3"/source/*.dsc "$3/build"
-    deb "$3" >/dev/null
+    # The working tree this script is in; on Debian 12 a backport, as Debian builds its
+    # packages for it (tools/debian-package.sh).
+    rm -rf "$2"
+    "$packaging" source --worktree --for-this-release "$2/source" >/dev/null
+    build_in "$2"/source/*.dsc "$2/build"
+    deb "$2" >/dev/null
     ;;
 contents)
     pkg=$(deb "$2")
