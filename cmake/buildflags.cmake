@@ -1,7 +1,12 @@
-# The hardening a Debian package of the game is built with: dpkg-buildflags' flags with every
-# hardening feature on (stack protector, fortified functions, read-only relocations bound at
-# start, PIE), asked for when configuring. Where there is no dpkg-buildflags the build goes on
-# with the compiler's own defaults.
+# The hardening the Debian package is built with, in every build: dpkg-buildflags' flags with
+# every hardening feature on (stack protector, fortified functions, read-only relocations bound
+# at start, PIE), asked for when configuring. Where there is no dpkg-buildflags the build goes
+# on with the compiler's own defaults. The package's own build (debian/rules) turns this off:
+# debhelper hands CMake the same flags itself.
+option(TRESSAC_BUILDFLAGS "Build with dpkg-buildflags' hardening flags" ON)
+if(NOT TRESSAC_BUILDFLAGS)
+    return()
+endif()
 find_program(TRESSAC_DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT TRESSAC_DPKG_BUILDFLAGS)
     message(STATUS "No dpkg-buildflags: the program is built without Debian's hardening flags")

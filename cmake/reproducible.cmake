@@ -1,6 +1,6 @@
 # Two builds of one commit give the same program and the same package, whatever folder they
 # are made in and whenever. The one time stamp a build records is the last commit's
-# (SOURCE_DATE_EPOCH, which rcc, cpack and dpkg honour), and no build path stays in the program.
+# (SOURCE_DATE_EPOCH, which rcc and dpkg honour), and no build path stays in the program.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(TRESSAC_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()

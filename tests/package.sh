@@ -1,17 +1,19 @@
 #!/bin/sh
-# The Debian package, built by cpack into a folder of its own: its control fields and contents,
-# lintian's verdict, the software centre's component composed from it and what French and other
-# desktops read of it and of the launcher (package_locales.py), the unpacked program
-# started on a virtual X display, an install under a prefix of the user's own, and a second
-# build from another folder that must give the same bytes.
+# The Debian package, as debian/ builds it: the source package made of the working tree, and the
+# binary package dpkg-buildpackage builds from it in a folder of its own; its control fields and
+# contents, lintian's verdict on the source and binary packages, the software centre's component
+# composed from it and what French and other desktops read of it and of the launcher
+# (package_locales.py), the unpacked program started on a virtual X display, an install under a
+# prefix of the user's own, and a second build of the source package, in another folder and at
+# another time, that must give the same bytes.
 #   package.sh metainfo METAINFO_FILE
-#   package.sh build CPACK BUILD_DIR WORK_DIR
+#   package.sh build WORK_DIR
 #   package.sh contents WORK_DIR
-#   package.sh lintian WORK_DIR [sanitized]
+#   package.sh lintian WORK_DIR
 #   package.sh compose WORK_DIR
 #   package.sh starts WORK_DIR
 #   package.sh prefix CMAKE BUILD_DIR WORK_DIR
-#   package.sh again CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR FIRST_WORK_DIR
+#   package.sh again WORK_DIR FIRST_WORK_DIR
 set -eu
 
 app_id=fr.lumparde.tressac
@@ -37,20 +39,38 @@ refused() {
     done
 }
 
-# lintian overrides a tag only where it knows it: Debian 12's calls the override an error.
-lintian_knows() { lintian-explain-tags "$1" >/dev/null 2>&1; }
-lintian_override=appstream-metadata-validation-failed
+# The binary package built in WORK_DIR, and the .changes of the whole build.
+deb() {
+    set -- "$1"/build/tressac_*_"$(dpkg --print-architecture)".deb
+    [ $# -eq 1 ] && [ -f "$1" ] || fail "not one package tressac_*.deb: $*"
+    echo "$1"
+}
+changes() {
+    set -- "$1"/build/tressac_*_"$(dpkg --print-architecture)".changes
+    [ $# -eq 1 ] && [ -f "$1" ] || fail "not one tressac_*.changes: $*"
+    echo "$1"
+}
 
-deb() { echo "$1/tressac_1.00_$(dpkg --print-architecture).deb"; }
+# The package tests build with every core, and do not run the build's own tests, which the test
+# command runs itself.
+build_in() {
+    DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" "$packaging" build "$@"
+}
 
 fail() {
     echo "$*" >&2
     exit 1
 }
 
+packaging="$(cd "$(dirname "$0")/.." && pwd)/tools/debian-package.sh"
+
+# Unpacks the package built in WORK_DIR, or the .deb file given, into DIR.
 unpack() {
     rm -rf "$2"
-    dpkg-deb -x "$(deb "$1")" "$2"
+    case "$1" in
+    *.deb) dpkg-deb -x "$1" "$2" ;;
+    *) dpkg-deb -x "$(deb "$1")" "$2" ;;
+    esac
 }
 
 # Xvfb picks a free display itself and names it once it is ready: no race with other servers
@@ -78,15 +98,22 @@ metainfo)
     [ "$status" -eq 0 ] || [ -n "$hints" ] || fail "appstreamcli validate failed (status $status)"
     ;;
 build)
-    rm -rf "$4"
-    mkdir -p "$4"
-    "$2" -G DEB --config "$3/CPackConfig.cmake" -B "$4" >"$4/cpack.log" 2>&1 ||
-        { cat "$4/cpack.log"; fail "cpack failed"; }
-    [ -f "$(deb "$4")" ] || fail "no $(deb "$4")"
+    # The working tree this script is in; on Debian 12 a backport, as Debian builds its
+    # packages for it (tools/debian-package.sh).
+    rm -rf "$2"
+    "$packaging" source --worktree --for-this-release "$2/source" >/dev/null
+    build_in "$2"/source/*.dsc "$2/build"
+    deb "$2" >/dev/null
     ;;
 contents)
     pkg=$(deb "$2")
-    for f in Package=tressac Version=1.00 Section=games Architecture="$(dpkg --print-architecture)"; do
+    version=$(dpkg-parsechangelog -l "$(dirname "$pkg")"/tressac-*/debian/changelog -S Version)
+    case "$version" in
+    1.00-1 | 1.00-1~bpo12+1) ;;
+    *) fail "the changelog's version is '$version'" ;;
+    esac
+    for f in Package=tressac Version="$version" Section=games Priority=optional \
+        Architecture="$(dpkg --print-architecture)"; do
         got=$(dpkg-deb -f "$pkg" "${f%%=*}")
         [ "$got" = "${f#*=}" ] || fail "${f%%=*} is '$got', not '${f#*=}'"
     done
@@ -96,19 +123,24 @@ contents)
     *) fail "the maintainer '$maintainer' is not 'Name <address>'" ;;
     esac
     [ -n "$(dpkg-deb -f "$pkg" Description)" ] || fail "no description"
+    # The libraries the program links, and the face the labels are measured with.
     depends=$(dpkg-deb -f "$pkg" Depends)
-    case ", $depends," in
-    *", libqt6widgets6 "* | *", libqt6widgets6,"*) ;;
-    *) fail "Depends lacks libqt6widgets6: '$depends'" ;;
-    esac
+    for needed in libqt6widgets6 fonts-liberation; do
+        case ", $depends," in
+        *", $needed "* | *", $needed,"*) ;;
+        *) fail "Depends lacks $needed: '$depends'" ;;
+        esac
+    done
     files=$(dpkg-deb -c "$pkg" | awk '$1 !~ /^d/ { print $6 }' | sort)
     expected=$(
         {
             echo ./usr/games/tressac
             echo ./usr/share/applications/$app_id.desktop
+            echo ./usr/share/doc/tressac/changelog.Debian.gz
             echo ./usr/share/doc/tressac/changelog.gz
             echo ./usr/share/doc/tressac/copyright
-            ! lintian_knows $lintian_override || echo ./usr/share/lintian/overrides/tressac
+            # Left out of the backport to Debian 12 (tools/debian-package.sh).
+            case "$version" in *~bpo12*) ;; *) echo ./usr/share/lintian/overrides/tressac ;; esac
             echo ./usr/share/man/man6/tressac.6.gz
             echo ./usr/share/metainfo/$app_id.metainfo.xml
             for size in 16 32 48 64 128 256; do
@@ -132,8 +164,10 @@ $files"
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
         "$doc/copyright" || fail "the copyright file is not in the machine-readable format"
     grep -q '^License: GPL-3+$' "$doc/copyright" || fail "the copyright file names no GPL-3+"
-    zcat "$doc/changelog.gz" | head -1 | grep -q '^tressac (1\.00) ' ||
-        fail "the changelog does not start with version 1.00"
+    zcat "$doc/changelog.gz" | head -1 | grep -q '^Tressac 1\.00 ' ||
+        fail "the upstream changelog does not start with version 1.00"
+    zcat "$doc/changelog.Debian.gz" | head -1 | grep -q "^tressac ($version) " ||
+        fail "the Debian changelog does not start with version $version"
     zcat "$root/usr/share/man/man6/tressac.6.gz" | grep -q '^\.TH TRESSAC 6 ' ||
         fail "the manual page is not in section 6"
 
@@ -153,24 +187,16 @@ $files"
     done
     ;;
 lintian)
-    # Errors and warnings fail; information and pedantic tags are shown, and fail only where
-    # they speak of the program's hardening.
+    # Every tag fails, of any level, the experimental ones included, on the source package and
+    # the binary ones alike; the overrides in debian/ are shown, and lintian itself reports one
+    # that is no longer used.
     report="$2/lintian.txt"
     status=0
-    lintian --display-info --pedantic --show-overrides --fail-on error,warning "$(deb "$2")" \
-        >"$report" 2>&1 || status=$?
-    grep -E '^[EWIPXO]: ' "$report" || true
-    [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$report" ||
-        { cat "$report"; fail "lintian rejects the package (status $status)"; }
-    # Built with dpkg-buildflags' hardening and stripped as dh_strip strips, the program raises
-    # none of the tags, informational as they are, that tell of less; a build with the
-    # sanitizers alone leaves the fortified functions out (cmake/buildflags.cmake).
-    unhardened=$(grep -E '^[EWIPX]: [^ ]* (hardening-|binary-has-unneeded-section )' "$report" |
-        { [ "${3-}" = sanitized ] && grep -v ' hardening-no-fortify-functions ' || cat; }) || true
-    [ -z "$unhardened" ] || fail "the program is not built or stripped as Debian's are: $unhardened"
-    overridden=$(sed -n 's/^O: [^ ]* \([^ ]*\).*/\1/p' "$report" | sort -u)
-    [ -z "$overridden" ] || [ "$overridden" = $lintian_override ] ||
-        fail "lintian overrides more than $lintian_override: $overridden"
+    lintian --info --display-info --display-experimental --pedantic --show-overrides \
+        "$(changes "$2")" >"$report" 2>&1 || status=$?
+    grep -E '^[A-Z]: ' "$report" | grep -v '^N: ' || true
+    [ "$status" -eq 0 ] && ! grep -E '^[A-Z]: ' "$report" | grep -qvE '^[NO]: ' ||
+        { cat "$report"; fail "lintian finds fault with the packages (status $status)"; }
     ;;
 compose)
     root="$2/compose-root"
@@ -238,48 +264,39 @@ prefix)
     [ -f "$prefix/share/man/man6/tressac.6.gz" ] || fail "no manual page under $prefix"
     ;;
 again)
-    # The same sources copied to another folder, configured as the first build and packaged:
-    # the two packages must be the same bytes. The copy keeps the same path below its folder,
-    # so the two builds differ in where they are and when, and in nothing else.
-    cmake=$2 cpack=$3 src=$4 build=$5 work=$6 first=$7
+    # The same source package built again, unpacked in another folder (another name, deeper)
+    # and three days ahead of the clock where faketime is at hand: the two binary packages, and
+    # their debug symbols, must be the same bytes.
+    work=$2 first=$3
     rm -rf "$work"
-    mkdir -p "$work"
-    copy="$work/copy"
-    mkdir -p "$copy$src"
-    if git -C "$src" rev-parse --show-toplevel >/dev/null 2>&1; then
-        git -C "$src" ls-files -z --cached --others --exclude-standard |
-            (cd "$src" && tar --null -T - --ignore-failed-read -cf -) 2>/dev/null |
-            tar -xf - -C "$copy$src"
-    else
-        (cd "$src" && tar --exclude="./$(basename "$build")" -cf - .) | tar -xf - -C "$copy$src"
-    fi
-    cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-    epoch=$(sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\))$/\1/p' "$build/CPackSourceDate.cmake" 2>/dev/null) || true
-    [ -n "$epoch" ] || fail "the first build has no SOURCE_DATE_EPOCH"
-    log="$work/build.log"
-    SOURCE_DATE_EPOCH=$epoch "$cmake" -S "$copy$src" -B "$copy$build" \
-        -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS)" \
-        -DTRESSAC_PACKAGE_MAINTAINER="$(cache TRESSAC_PACKAGE_MAINTAINER)" >"$log" 2>&1 &&
-        "$cmake" --build "$copy$build" --parallel "$(nproc)" \
-            --target tressac desktop_icons documentation >>"$log" 2>&1 ||
-        { tail -40 "$log"; fail "the second build failed"; }
-    "$0" build "$cpack" "$copy$build" "$work/package"
-    a=$(deb "$first")
-    b=$(deb "$work/package")
-    cmp -s "$a" "$b" && exit 0
-    unpack "$first" "$work/first"
-    unpack "$work/package" "$work/second"
-    echo "differing files:" >&2
-    diff -rq "$work/first" "$work/second" >&2 || true
-    for part in control md5sums; do
-        dpkg-deb -I "$a" "$part" >"$work/first.$part" 2>&1 || true
-        dpkg-deb -I "$b" "$part" >"$work/second.$part" 2>&1 || true
-        diff -u "$work/first.$part" "$work/second.$part" >&2 || true
+    clock=
+    # As reprotest varies it: the clock alone, not the times files carry.
+    if command -v faketime >/dev/null; then clock="env NO_FAKE_STAT=1 faketime -f +3d"; fi
+    $clock "$0" build-again "$first"/source/*.dsc "$work/in/another/folder"
+    mv "$work/in/another/folder" "$work/build"
+    rm -rf "$work/in"
+    differ=
+    for a in "$first"/build/*.deb; do
+        b="$work/build/$(basename "$a")"
+        cmp -s "$a" "$b" || differ="$differ $(basename "$a")"
     done
-    dpkg-deb -c "$a" >"$work/first.list"
-    dpkg-deb -c "$b" >"$work/second.list"
-    diff -u "$work/first.list" "$work/second.list" >&2 || true
-    fail "a second build from $copy$src gives another package: $b differs from $a"
+    [ -n "$differ" ] || exit 0
+    for name in $differ; do
+        if command -v diffoscope >/dev/null; then
+            diffoscope --text - "$first/build/$name" "$work/build/$name" >&2 || true
+        else
+            unpack "$first/build/$name" "$work/first"
+            unpack "$work/build/$name" "$work/second"
+            diff -rq "$work/first" "$work/second" >&2 || true
+            dpkg-deb -c "$first/build/$name" >"$work/first.list"
+            dpkg-deb -c "$work/build/$name" >"$work/second.list"
+            diff -u "$work/first.list" "$work/second.list" >&2 || true
+        fi
+    done
+    fail "a second build of the source package gives other packages:$differ"
     ;;
-*) fail "usage: $0 build|contents|lintian|compose|starts|prefix|again ..." ;;
+build-again)
+    build_in "$2" "$3"
+    ;;
+*) fail "usage: $0 metainfo|build|contents|lintian|compose|starts|prefix|again ..." ;;
 esac
