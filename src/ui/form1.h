@@ -118,6 +118,7 @@ private:
     // What a screen reader is told, and where the keyboard focus goes (reader.cpp).
     void describeControls();
     void followBox(QMessageBox &box);
+    void waitForTheKeyboard();
     void followDeal();
     void newsSaid();
     void showFocus();

@@ -7,7 +7,7 @@ checked exactly."""
 import re
 
 from cards import face_up, hand_total
-from desktop import OUTCOME_TITLES, poll
+from desktop import OUTCOME_TITLES, TITLE, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
 from screenreader import ScreenReader, enter_own_namespace
 
@@ -177,6 +177,30 @@ class ScreenReaderTest(GameTestCase):
         alert = self.answer(box, mark, table)
         self.assertLess(heard.index(told[-1]), alert, "the last card came after the box")
         return table
+
+    def test_declined_quit_heard(self):
+        """The quit box from "Terminé", by the menu, then declined: the player hears the box,
+        then the button they are back on; the window never lost the focus, so its title is
+        not said again."""
+        self.deal("space")
+        mark = self.mark()
+        self.desktop.key("Tab")
+        self.said_line(mark, player_turn(self.game.table()), "the hand spoken on Terminé")
+        self.reader.wait_quiet()
+        mark = self.mark()
+        self.game.choose("q")
+        self.game.wait_box()
+        self.reader.wait_for(lambda s: any(t.startswith("Non ") for t in s),
+                             "the box's default button spoken", mark)
+        self.reader.wait_quiet()
+        self.reader_forgets()
+        self.desktop.key("Escape")
+        self.game.wait_no_box()
+        said = self.reader.wait_for(lambda s: any(t.startswith("Terminé ") for t in s),
+                                    "the button the player is back on", mark)
+        print("\nOrca said, from the menu on:\n" + "\n".join(said), flush=True)
+        self.assertFalse([s for s in said if TITLE in s], said)
+        self.assertEqual(self.game.table().focused, "Terminé")
 
     def test_whole_game_heard(self):
         """Deals until the game has had a bust and a stand on which the computer turned up
