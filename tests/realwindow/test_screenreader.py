@@ -11,6 +11,9 @@ from desktop import OUTCOME_TITLES, TITLE, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
 from screenreader import ScreenReader, enter_own_namespace
 
+# Qt's bridge names on the output an event Orca 48 asks for and Qt does not know; the game
+# can do nothing about it.
+QT_UNKNOWN_EVENT = 'qt.accessibility.atspi: Subscription string not handled: "Window:Destroy:"'
 # What Orca says of itself and of the keys, around the game's own texts.
 ROLE = re.compile(r"^(notification )?")
 CACHES = "GENERATOR: _generate_accessible_description"
@@ -59,6 +62,14 @@ class ScreenReaderTest(GameTestCase):
         super().setUp()
         self.reader.wait_quiet()
         self.start = len(self.reader.spoken())
+
+    def assert_quiet(self):
+        """Under a screen reader, as without one, the game writes nothing on its output but
+        Qt's own line above."""
+        lines = [line for line in self.game.output().splitlines()
+                 if line.strip() and line != QT_UNKNOWN_EVENT]
+        self.assertEqual(lines, [],
+                         "the game's output under a screen reader:\n" + "\n".join(lines))
 
     def mark(self):
         return len(self.reader.spoken())
@@ -201,6 +212,7 @@ class ScreenReaderTest(GameTestCase):
         print("\nOrca said, from the menu on:\n" + "\n".join(said), flush=True)
         self.assertFalse([s for s in said if TITLE in s], said)
         self.assertEqual(self.game.table().focused, "Terminé")
+        self.assert_quiet()
 
     def test_whole_game_heard(self):
         """Deals until the game has had a bust and a stand on which the computer turned up
@@ -238,6 +250,7 @@ class ScreenReaderTest(GameTestCase):
         for said in spoken:
             self.assertNotIn(":", said, "spoken with a colon")
         print("\nOrca said, for the whole game:\n" + "\n".join(spoken), flush=True)
+        self.assert_quiet()
 
 
 if __name__ == "__main__":
