@@ -142,7 +142,7 @@ void Form1::followBox(QMessageBox &box)
 }
 
 // A menu that closes gives the window the keyboard back a moment later, and Qt 6.4's bridge
-// then tells a reader that the window is active. A reader already in a box that came up
+// on X11 then tells a reader that the window is active. A reader already in a box that came up
 // meanwhile takes that for the player coming back to the window, and says its title between
 // the box and the button the player goes to next. So a box waits for the keyboard, a while
 // at most; input waits with it, to be answered by the box.
