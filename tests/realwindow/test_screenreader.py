@@ -14,6 +14,10 @@ from screenreader import ScreenReader, enter_own_namespace
 # Qt's bridge names on the output an event Orca 48 asks for and Qt does not know; the game
 # can do nothing about it.
 QT_UNKNOWN_EVENT = 'qt.accessibility.atspi: Subscription string not handled: "Window:Destroy:"'
+# The bridge's answer to a question about an object gone. The box a reader has left stays until
+# the next one, and a question from the reader can still cross its going: seldom one a box,
+# where a box destroyed at its answer drew one for nearly every object in it, each time.
+GONE_OBJECT = re.compile(r'^qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"$')
 # What Orca says of itself and of the keys, around the game's own texts.
 ROLE = re.compile(r"^(notification )?")
 CACHES = "GENERATOR: _generate_accessible_description"
@@ -65,11 +69,17 @@ class ScreenReaderTest(GameTestCase):
 
     def assert_quiet(self):
         """Under a screen reader, as without one, the game writes nothing on its output but
-        Qt's own line above."""
+        Qt's own line above, and no more than one answer about an object gone for each box
+        heard."""
         lines = [line for line in self.game.output().splitlines()
                  if line.strip() and line != QT_UNKNOWN_EVENT]
-        self.assertEqual(lines, [],
-                         "the game's output under a screen reader:\n" + "\n".join(lines))
+        gone = [line for line in lines if GONE_OBJECT.match(line)]
+        boxes = len([s for s in self.reader.spoken()[self.start:] if s.startswith("alert ")])
+        self.assertEqual([line for line in lines if line not in gone], [],
+                         "the game's output under a screen reader")
+        self.assertLessEqual(len(gone), boxes,
+                             f"answers about objects gone, for {boxes} boxes heard:\n" +
+                             "\n".join(gone))
 
     def mark(self):
         return len(self.reader.spoken())
