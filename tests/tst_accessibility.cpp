@@ -38,6 +38,29 @@ bool readsPunctuation(const QString &spoken)
 QAccessible::UpdateHandler recordingOfQt = nullptr;
 QStringList newsSent;
 
+// Text events for an object with no text interface, taken as they go out (the object may be
+// gone by the end of the test): Qt's bridge drops each one, and from Qt 6.8 says so on the
+// output.
+QStringList textlessSent;
+
+void recordTextless(QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+        break;
+    default:
+        return;
+    }
+    QAccessibleInterface *object = event->accessibleInterface();
+    if (!object || !object->textInterface())
+        textlessSent << QStringLiteral("%1 of %2")
+                            .arg(QString::number(event->type(), 16),
+                                 event->object() ? event->object()->objectName() : QString());
+}
+
 void recordNews(QAccessibleEvent *event)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -47,6 +70,7 @@ void recordNews(QAccessibleEvent *event)
     if (event->type() == QAccessible::ObjectShow && event->object() &&
         event->object()->objectName() == u"news")
         newsSent << event->accessibleInterface()->text(QAccessible::Name);
+    recordTextless(event);
     if (recordingOfQt)
         recordingOfQt(event);
 }
@@ -109,6 +133,8 @@ private slots:
     void readersCopiesOfAlt();
     void eventsOfTheDeal_data();
     void eventsOfTheDeal();
+    void boxesSendNoTextlessTextEvents_data();
+    void boxesSendNoTextlessTextEvents();
 };
 
 // Qt's recording of the accessibility events the window sends.
@@ -533,6 +559,40 @@ void TestAccessibility::eventsOfTheDeal()
         QCOMPARE(name(widget, QAccessible::Name), form.shownName(place));
         QCOMPARE(name(widget, QAccessible::Description), owners[place - 1]);
     }
+}
+
+void TestAccessibility::boxesSendNoTextlessTextEvents_data()
+{
+    QTest::addColumn<bool>("quit"); // the quit box, declined; else the outcome of a stand
+    QTest::newRow("outcome") << false;
+    QTest::newRow("quit") << true;
+}
+
+// A box tells a reader nothing as text that it cannot read as text: Qt's bridge drops such an
+// event and, from Qt 6.8, warns of it on the output.
+void TestAccessibility::boxesSendNoTextlessTextEvents()
+{
+    QFETCH(bool, quit);
+
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is off on this platform: run under the real-window desktop");
+    TestForm form;
+    form.realBoxes = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.deal(clubsFromFive);
+    textlessSent.clear();
+    QString title;
+    const auto closer = armBoxCloser([&title](QMessageBox *box) {
+        title = box->windowTitle();
+        box->escapeButton()->click();
+    });
+    if (quit)
+        form.quitAction()->trigger();
+    else
+        form.Command3_Click();
+    QCOMPARE(title, quit ? QStringLiteral("Sale battard !") : QStringLiteral("Dommage !"));
+    QCOMPARE(textlessSent, QStringList());
 }
 
 QTEST_MAIN(TestAccessibility)

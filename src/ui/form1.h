@@ -118,6 +118,7 @@ private:
     // What a screen reader is told, and where the keyboard focus goes (reader.cpp).
     void describeControls();
     void followBox(QMessageBox &box);
+    void waitForTheKeyboard();
     void followDeal();
     void newsSaid();
     void showFocus();
@@ -129,6 +130,7 @@ private:
     void putNewsAway();
     static const bool changesCarryTheirText;
     void drawPlace(int place);
+    void keepUntilTheNextBox(QWidget &frame);
     void waitTakingNoInput(std::chrono::steady_clock::duration time);
     void firstExposed();
     void buildBoxIcon();
@@ -157,6 +159,8 @@ private:
     std::unique_ptr<QAbstractNativeEventFilter> m_destroyWatcher;
     // The box waiting for its answer, if any.
     QPointer<QMessageBox> m_openBox;
+    // The frame of the last box made, a child of the client area (msgbox.cpp).
+    QPointer<QWidget> m_lastBox;
     // What a screen reader has been told (reader.cpp).
     Reader m_reader;
     // Set while an event handler runs.

@@ -55,7 +55,25 @@ private:
     QRect m_band;
 };
 
+// The prompt is read, not selected. A label whose text can be selected keeps it in a text
+// control, which tells a screen reader of each change to it as a text event of the label;
+// Qt's bridge drops those, as a label has no text interface, and from Qt 6.8 says so on the
+// output each time.
+void noSelection(QMessageBox &box)
+{
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
 } // namespace
+
+// A box answered stays, hidden, until the next one is made, or the window goes: a screen reader
+// asks about the box it was in once the focus has left it, and Qt's bridge answers that an
+// object gone is not found and, from Qt 6.8, says so on the output, for each question.
+void Form1::keepUntilTheNextBox(QWidget &frame)
+{
+    delete m_lastBox;
+    m_lastBox = &frame;
+}
 
 // A modal box in the Windows message-box numbering the game speaks: buttons 0 (OK) or 4 (Yes
 // and No), icon 16, 32, 48 or 64, 256 for the second button as the default; the result is
@@ -79,7 +97,8 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     QWidget *client = centralWidget();
     const QRect band(0, cards.bottom() + 1, client->width(), client->height() - cards.bottom() - 1);
 
-    BoxFrame frame(*client, band);
+    BoxFrame &frame = *new BoxFrame(*client, band);
+    keepUntilTheNextBox(frame);
     auto *layout = new QVBoxLayout(&frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(6, 4, 6, 0);
@@ -98,6 +117,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     // A box that is no window has no title of its own for a screen reader.
     box->setAccessibleName(title);
     box->setTextFormat(Qt::PlainText);
+    noSelection(*box);
     box->setText(prompt);
     switch (style & 0x70) {
     case 16:
@@ -156,6 +176,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     box->show();
     box->defaultButton()->setFocus(Qt::OtherFocusReason);
     answered.exec(QEventLoop::DialogExec);
+    frame.hide();
     m_openBox = nullptr;
     if (box->clickedButton() == yes && yes)
         return 6;

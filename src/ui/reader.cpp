@@ -5,9 +5,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -129,12 +132,35 @@ void Form1::followTable()
 // first.
 void Form1::followBox(QMessageBox &box)
 {
+    waitForTheKeyboard();
     followTable();
     if (box.buttons().size() == 1)
         box.buttons().constFirst()->setAccessibleDescription(Spoken::settlement(
             m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi, totalShown(Label1(0))));
     if (m_reader.newsTold && QAccessible::isActive())
         waitTakingNoInput(std::chrono::milliseconds(500));
+}
+
+// A menu that closes gives the window the keyboard back a moment later, and Qt 6.4's bridge
+// on X11 then tells a reader that the window is active. A reader already in a box that came up
+// meanwhile takes that for the player coming back to the window, and says its title between
+// the box and the button the player goes to next. So a box waits for the keyboard, a while
+// at most; input waits with it, to be answered by the box.
+void Form1::waitForTheKeyboard()
+{
+    constexpr std::chrono::milliseconds atMost(500);
+    if (!QAccessible::isActive() || !isActiveWindow() || !windowHandle() ||
+        QGuiApplication::focusWindow() == windowHandle())
+        return;
+    QEventLoop back;
+    connect(qApp, &QGuiApplication::focusWindowChanged, &back, [this, &back](QWindow *now) {
+        if (now == windowHandle())
+            back.quit();
+    });
+    QTimer::singleShot(atMost, &back, &QEventLoop::quit);
+    m_wait = &back;
+    back.exec(QEventLoop::ExcludeUserInputEvents);
+    m_wait = nullptr;
 }
 
 // A wait has let a screen reader say the news told before it.

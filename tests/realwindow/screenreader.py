@@ -21,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
@@ -128,7 +129,9 @@ class ScreenReader:
             raise
 
     def _start(self, timeout):
-        runtime = self.desktop.runtime
+        # A folder of its own in the desktop's runtime folder: each test of a class starts its
+        # own reader on the class's desktop.
+        runtime = tempfile.mkdtemp(prefix="reader-", dir=self.desktop.runtime)
         # speech-dispatcher of our own, on a socket of our own; the dummy module speaks
         # nowhere, and libao falls back to its null output where there is no sound card.
         config = os.path.join(runtime, "speech-dispatcher")

@@ -7,10 +7,17 @@ checked exactly."""
 import re
 
 from cards import face_up, hand_total
-from desktop import OUTCOME_TITLES, poll
+from desktop import OUTCOME_TITLES, TITLE, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
 from screenreader import ScreenReader, enter_own_namespace
 
+# Qt's bridge names on the output an event Orca 48 asks for and Qt does not know; the game
+# can do nothing about it.
+QT_UNKNOWN_EVENT = 'qt.accessibility.atspi: Subscription string not handled: "Window:Destroy:"'
+# The bridge's answer to a question about an object gone. The box a reader has left stays until
+# the next one, and a question from the reader can still cross its going: seldom one a box,
+# where a box destroyed at its answer drew one for nearly every object in it, each time.
+GONE_OBJECT = re.compile(r'^qt\.accessibility\.atspi: Could not find accessible on path: "[^"]*"$')
 # What Orca says of itself and of the keys, around the game's own texts.
 ROLE = re.compile(r"^(notification )?")
 CACHES = "GENERATOR: _generate_accessible_description"
@@ -59,6 +66,20 @@ class ScreenReaderTest(GameTestCase):
         super().setUp()
         self.reader.wait_quiet()
         self.start = len(self.reader.spoken())
+
+    def assert_quiet(self):
+        """Under a screen reader, as without one, the game writes nothing on its output but
+        Qt's own line above, and no more than one answer about an object gone for each box
+        heard."""
+        lines = [line for line in self.game.output().splitlines()
+                 if line.strip() and line != QT_UNKNOWN_EVENT]
+        gone = [line for line in lines if GONE_OBJECT.match(line)]
+        boxes = len([s for s in self.reader.spoken()[self.start:] if s.startswith("alert ")])
+        self.assertEqual([line for line in lines if line not in gone], [],
+                         "the game's output under a screen reader")
+        self.assertLessEqual(len(gone), boxes,
+                             f"answers about objects gone, for {boxes} boxes heard:\n" +
+                             "\n".join(gone))
 
     def mark(self):
         return len(self.reader.spoken())
@@ -178,6 +199,31 @@ class ScreenReaderTest(GameTestCase):
         self.assertLess(heard.index(told[-1]), alert, "the last card came after the box")
         return table
 
+    def test_declined_quit_heard(self):
+        """The quit box from "Terminé", by the menu, then declined: the player hears the box,
+        then the button they are back on; the window never lost the focus, so its title is
+        not said again."""
+        self.deal("space")
+        mark = self.mark()
+        self.desktop.key("Tab")
+        self.said_line(mark, player_turn(self.game.table()), "the hand spoken on Terminé")
+        self.reader.wait_quiet()
+        mark = self.mark()
+        self.game.choose("q")
+        self.game.wait_box()
+        self.reader.wait_for(lambda s: any(t.startswith("Non ") for t in s),
+                             "the box's default button spoken", mark)
+        self.reader.wait_quiet()
+        self.reader_forgets()
+        self.desktop.key("Escape")
+        self.game.wait_no_box()
+        said = self.reader.wait_for(lambda s: any(t.startswith("Terminé ") for t in s),
+                                    "the button the player is back on", mark)
+        print("\nOrca said, from the menu on:\n" + "\n".join(said), flush=True)
+        self.assertFalse([s for s in said if TITLE in s], said)
+        self.assertEqual(self.game.table().focused, "Terminé")
+        self.assert_quiet()
+
     def test_whole_game_heard(self):
         """Deals until the game has had a bust and a stand on which the computer turned up
         more than two cards; the first deal by Space, the next by Alt+N; cards by Return."""
@@ -214,6 +260,7 @@ class ScreenReaderTest(GameTestCase):
         for said in spoken:
             self.assertNotIn(":", said, "spoken with a colon")
         print("\nOrca said, for the whole game:\n" + "\n".join(spoken), flush=True)
+        self.assert_quiet()
 
 
 if __name__ == "__main__":
