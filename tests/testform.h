@@ -1,16 +1,19 @@
 #pragma once
 
 #include "cardpictures.h"
+#include "fixtures.h"
 #include "form1.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QString>
 
 #include <functional>
 
-// The window with its boxes answered, its pauses skipped and its draws scripted, recording
-// what each of them saw. Either seam can be given back to the real thing.
+// The window with its boxes answered at once, its pauses skipped, its draws scripted and its
+// clock fixed, recording what each box and pause saw and the news told. The boxes and the
+// pauses can each be given back to the real thing.
 class TestForm : public Form1
 {
 public:
@@ -31,7 +34,6 @@ public:
     QList<PauseSeen> pauses;
     QList<float> draws; // taken first; the real generator when empty
     QStringList told;   // the news told a screen reader
-    int answer = 1;
     int ends = 0;
     bool realBoxes = false;
     bool realPauses = false;
@@ -46,9 +48,19 @@ public:
             duringBox();
         if (realBoxes)
             return Form1::MsgBox(prompt, style, title);
-        // What the window tells a screen reader as a box comes up.
-        followTable();
-        return answer;
+        // What the window tells a screen reader as a box comes up, with the real box's
+        // buttons, none of it shown: OK to an outcome, No to a question.
+        QMessageBox box(this);
+        box.setWindowFlags(Qt::Widget);
+        const bool question = (style & 0x0F) == 4;
+        if (question) {
+            box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+            box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        } else {
+            box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        }
+        followBox(box);
+        return question ? 7 : 1;
     }
     void Pause() override
     {
@@ -68,7 +80,8 @@ public:
         Form1::tell(news);
     }
     float Rnd() override { return draws.isEmpty() ? Form1::Rnd() : draws.takeFirst(); }
-    // A new seed for every deal, as a player's clicks would give.
+    // The clock each deal is seeded from, as the test sets it: with no draws scripted, the
+    // real generator deals from it.
     float Timer() const override { return clock; }
     void End() override { ++ends; }
 

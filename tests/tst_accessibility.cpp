@@ -17,13 +17,6 @@
 namespace
 {
 
-// The fixture deal: the computer 10 and 6 of diamonds (16), the player the clubs from 5 up.
-const QList<int> clubsFromFive{23, 19, 2, 3, 4, 5, 6, 7, 8, 9};
-// The player's five cards make 19, and the computer's ace of spades stops it at 17.
-const QList<int> fiveSmall{23, 19, 40, 41, 42, 1, 2, 3, 14, 15};
-// The player stands on 19; the computer's queen of diamonds takes it from 16 to 26.
-const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
-
 // Punctuation that a French voice reads out at a screen reader's usual level; a full stop
 // only ends a sentence.
 bool readsPunctuation(const QString &spoken)
@@ -93,6 +86,7 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
     void cleanup();
     void texts_data();
@@ -116,9 +110,7 @@ void TestAccessibility::initTestCase()
 {
     QTestAccessibility::initialize();
     recordingOfQt = QAccessible::installUpdateHandler(recordNews);
-    // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus.
-    if (QGuiApplication::platformName() == u"xcb")
-        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000));
+    QVERIFY2(waitForTheBridge(), "Qt's accessibility bridge to reach the accessibility bus");
 }
 
 // No test leaves a window behind.
@@ -348,7 +340,7 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
     form.deal(codes);
     QStringList buttons;
     QString said;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         for (QAbstractButton *button : box->buttons())
             buttons.append(button->text());
         said = box->buttons().value(0)->accessibleDescription();
@@ -358,6 +350,7 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
         form.Command1_Click();
     if (form.boxes.isEmpty())
         form.Command3_Click();
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(said, description);
 }
@@ -533,6 +526,12 @@ void TestAccessibility::eventsOfTheDeal()
         QCOMPARE(name(widget, QAccessible::Name), form.shownName(place));
         QCOMPARE(name(widget, QAccessible::Description), owners[place - 1]);
     }
+}
+
+// Any warning fails the test that caused it.
+void TestAccessibility::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestAccessibility)

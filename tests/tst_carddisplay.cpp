@@ -9,6 +9,7 @@ class TestCardDisplay : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void pictureIds_data();
     void pictureIds();
     void pictureIdsCoverTheFaces();
@@ -129,6 +130,12 @@ void TestCardDisplay::clearTable()
     QCOMPARE(form.text(Form1::Label1(0)), QString());
     QCOMPARE(form.text(Form1::Label1(23)), QString());
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   1 - 0   Ordinateur"));
+}
+
+// Any warning fails the test that caused it.
+void TestCardDisplay::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestCardDisplay)

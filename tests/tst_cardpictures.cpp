@@ -1,4 +1,5 @@
 #include "cardpictures.h"
+#include "fixtures.h"
 #include "form1.h"
 
 #include <QCryptographicHash>
@@ -184,6 +185,7 @@ class TestCardPictures : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void storage_data() { addIdRows(allIds()); }
     void storage();
     void loaded_data() { addIdRows(allIds()); }
@@ -655,6 +657,12 @@ void TestCardPictures::piecesOfPieces()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll() != resourceBytes(id), courts.contains(id));
     }
+}
+
+// Any warning fails the test that caused it.
+void TestCardPictures::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestCardPictures)

@@ -43,6 +43,7 @@ class TestComputerTurn : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void settlement_data();
     void settlement();
@@ -177,13 +178,14 @@ void TestComputerTurn::realBoxAndPause()
     QElapsedTimer clock;
     QString seenTitle;
     qint64 shownAfter = 0;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         shownAfter = clock.elapsed();
         seenTitle = box->windowTitle();
-        QTest::keyClick(box, Qt::Key_Return);
+        answerBox(box, QStringLiteral("Return"));
     });
     clock.start();
     form.Command3_Click();
+    QVERIFY2(closer.done(), closer.failure());
 
     QVERIFY(shownAfter > 1000);
     QCOMPARE(seenTitle, QStringLiteral("Dommage !"));
@@ -270,16 +272,12 @@ void TestComputerTurn::closeDuringTheTurn()
         if (form.pauses.size() == closeInPause)
             QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
     };
-    int shownBoxes = 0;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        ++shownBoxes;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
     const SleepsAfterClose sleeps(form);
     form.buttonWidget(Form1::Command3)->click();
 
     QVERIFY(!form.isVisible());
-    QCOMPARE(shownBoxes, 0);
+    QVERIFY2(!closer.cameUp(), "a box came up after the close");
     QCOMPARE(form.ends, 1);
     QCOMPARE(sleeps.count(), 0);
 }
@@ -326,11 +324,7 @@ void TestComputerTurn::closeInAPauseEndsTheProgram()
             QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
         }
     };
-    int shownBoxes = 0;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        ++shownBoxes;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
     bool gaveUp = false;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -338,7 +332,7 @@ void TestComputerTurn::closeInAPauseEndsTheProgram()
         gaveUp = true;
         QCoreApplication::exit(1);
     });
-    deadline.start(std::chrono::seconds(10));
+    deadline.start(waitBound);
     const SleepsAfterClose sleeps(form);
     QTimer::singleShot(0, &form, [&] { form.buttonWidget(Form1::Command3)->click(); });
     const int status = QApplication::exec();
@@ -348,15 +342,21 @@ void TestComputerTurn::closeInAPauseEndsTheProgram()
     // make the next test's loops return at once.
     QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
 
-    QVERIFY2(!gaveUp, "the program had not ended 10 s after the turn began");
+    QVERIFY2(!gaveUp, "the program to end after the close in the pause");
     QCOMPARE(status, 0);
     QCOMPARE(form.ends, 1);
-    QCOMPARE(shownBoxes, 0);
+    QVERIFY2(!closer.cameUp(), "a box came up after the close");
     QVERIFY(!form.isVisible());
     QCOMPARE(sleeps.count(), 0);
     QVERIFY2(
         spent < std::chrono::milliseconds(250),
         qPrintable(QStringLiteral("%1 ms of CPU from the close to the end").arg(spent.count())));
+}
+
+// Any warning fails the test that caused it.
+void TestComputerTurn::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestComputerTurn)

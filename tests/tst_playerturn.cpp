@@ -10,6 +10,7 @@ class TestPlayerTurn : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void hits_data();
     void hits();
     void clickDuringTheBoxStartsNothing();
@@ -92,6 +93,12 @@ void TestPlayerTurn::clickDuringTheBoxStartsNothing()
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(int(form.PlayerShown), 3);
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
+}
+
+// Any warning fails the test that caused it.
+void TestPlayerTurn::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestPlayerTurn)

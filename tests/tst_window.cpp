@@ -103,6 +103,7 @@ class TestWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void startUp();
     void controls_data();
@@ -324,7 +325,7 @@ void TestWindow::keyboard()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    form.script({23, 19, 2, 3, 4, 5, 6, 7, 8, 9});
+    form.script(clubsFromFive);
     // An access key animates its button's click, which lands a moment later.
     press(Qt::Key_V, Qt::AltModifier);
     press(Qt::Key_T, Qt::AltModifier);
@@ -381,17 +382,17 @@ void TestWindow::menu()
 
 void TestWindow::quitAnswered_data()
 {
-    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<int>("ends");
-    QTest::newRow("Enter is No") << QKeyCombination(Qt::Key_Return) << 0;
-    QTest::newRow("Alt+N") << QKeyCombination(Qt::AltModifier, Qt::Key_N) << 0;
-    QTest::newRow("Alt+O") << QKeyCombination(Qt::AltModifier, Qt::Key_O) << 1;
+    QTest::newRow("Enter is No") << QStringLiteral("Return") << 0;
+    QTest::newRow("Alt+N") << QStringLiteral("Alt+N") << 0;
+    QTest::newRow("Alt+O") << QStringLiteral("Alt+O") << 1;
 }
 
 // "Quitter" asks first; No leaves the deal in progress exactly as it was.
 void TestWindow::quitAnswered()
 {
-    QFETCH(QKeyCombination, key);
+    QFETCH(QString, key);
     QFETCH(int, ends);
 
     TestForm form;
@@ -401,9 +402,9 @@ void TestWindow::quitAnswered()
     form.Command1_Click();
     const QString total = form.text(Form1::Label1(23));
 
-    const auto closer = armBoxCloser(
-        [&](QMessageBox *box) { QTest::keyClick(box, key.key(), key.keyboardModifiers()); });
+    BoxCloser closer([&](QMessageBox *box) { answerBox(box, key); });
     form.quitAction()->trigger();
+    QVERIFY2(closer.done(), closer.failure());
 
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(form.boxes[0].prompt, QStringLiteral("Tu veux vraiment quitter ?"));
@@ -422,16 +423,17 @@ void TestWindow::quitEndsTheProgram()
 {
     Form1 form;
     form.show();
-    QTimer::singleShot(0, &form, [&] {
-        const auto closer = armBoxCloser(
-            [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_O, Qt::AltModifier); });
-        form.mnuquit_Click();
-    });
-    QTimer::singleShot(10000, &form, [] {
-        qWarning("the program had not ended 10 s after Oui");
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Alt+O")); });
+    QTimer::singleShot(0, &form, [&] { form.mnuquit_Click(); });
+    bool gaveUp = false;
+    QTimer::singleShot(waitBound, &form, [&] {
+        gaveUp = true;
         QCoreApplication::exit(1);
     });
-    QCOMPARE(QApplication::exec(), 0);
+    const int status = QApplication::exec();
+    QVERIFY2(closer.done(), closer.failure());
+    QVERIFY2(!gaveUp, "the program to end after Oui");
+    QCOMPARE(status, 0);
 }
 
 void TestWindow::declinedQuitKeepsTheFocus_data()
@@ -441,7 +443,7 @@ void TestWindow::declinedQuitKeepsTheFocus_data()
     QTest::addColumn<QString>("answer");
 
     const QStringList answers = {QStringLiteral("Alt+N"), QStringLiteral("Escape"),
-                                 QStringLiteral("Return"), QStringLiteral("click")};
+                                 QStringLiteral("Return"), QStringLiteral("click &Non")};
     for (const QString &answer : answers) {
         QTest::addRow("in a deal, on Voir carte suivante, %s", qPrintable(answer))
             << true << int(Form1::Command1) << answer;
@@ -479,21 +481,13 @@ void TestWindow::declinedQuitKeepsTheFocus()
                 focusAfterAnswer << now;
         });
     const auto cleanUp = qScopeGuard([&] { disconnect(follow); });
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        QWindow *window = box->window()->windowHandle();
+    BoxCloser closer([&](QMessageBox *box) {
         answered = true;
-        if (answer == QLatin1String("Alt+N")) {
-            QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
-        } else if (answer == QLatin1String("click")) {
-            const QAbstractButton *no = box->buttons().last();
-            QTest::mouseClick(window, Qt::LeftButton, {},
-                              no->mapTo(box->window(), no->rect().center()));
-        } else {
-            QTest::keyClick(window, QKeySequence(answer)[0].key());
-        }
+        answerBox(box, answer);
     });
     press(Qt::Key_F, Qt::AltModifier);
     press(Qt::Key_Q);
+    QVERIFY2(closer.done(), closer.failure());
 
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(form.ends, 0);
@@ -502,13 +496,16 @@ void TestWindow::declinedQuitKeepsTheFocus()
     QCOMPARE(focusAfterAnswer, QWidgetList{button});
 }
 
+// The window's close box ends the game without a question, in a deal too.
 void TestWindow::closeAsksNothing()
 {
     TestForm form;
     form.realBoxes = true;
     form.show();
     form.deal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    BoxCloser closer([](QMessageBox *box) { box->reject(); });
     QVERIFY(form.close());
+    QVERIFY2(!closer.cameUp(), "the close asked");
     QVERIFY(form.boxes.isEmpty());
 }
 
@@ -535,6 +532,12 @@ void TestWindow::resizeMovesNothing()
 void TestWindow::cleanup()
 {
     QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+}
+
+// Any warning fails the test that caused it.
+void TestWindow::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestWindow)
