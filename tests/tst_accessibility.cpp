@@ -17,6 +17,10 @@
 namespace
 {
 
+// What Qt's bridge does, as the tests know it apart from the build's choice of channel: from
+// Qt 6.8 it sends a changed name or description with its new text, before it the object alone.
+constexpr bool qtSendsChangesWithTheirText = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // Punctuation that a French voice reads out at a screen reader's usual level; a full stop
 // only ends a sentence.
 bool readsPunctuation(const QString &spoken)
@@ -497,7 +501,10 @@ void TestAccessibility::eventsOfTheDeal()
     play(form, steps.chopped(1));
     forgetEvents();
     newsSent.clear();
+    QWidget *focusedBefore = QApplication::focusWidget();
+    const QString descriptionBefore = focusedBefore->accessibleDescription();
     play(form, steps.right(1));
+    QWidget *focused = QApplication::focusWidget();
 
     QList<QObject *> described;
     for (const QAccessibleEvent *event : QTestAccessibility::events())
@@ -505,10 +512,15 @@ void TestAccessibility::eventsOfTheDeal()
             described << event->object();
     QCOMPARE(newsSent, news);
     // From Qt 6.8 a changed description goes out with its text, which a reader speaks on the
-    // focused button; before, the object alone went out, and readers said nothing.
-    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !news.isEmpty())
-        QVERIFY2(!described.contains(QApplication::focusWidget()),
+    // focused button: with news just told it would be said twice. Before, the object alone
+    // went out, which readers do not speak but a reader that keeps descriptions reads anew.
+    if (qtSendsChangesWithTheirText && !news.isEmpty())
+        QVERIFY2(!described.contains(focused),
                  "the focused button's description changed with news just told");
+    if (!qtSendsChangesWithTheirText && focused == focusedBefore &&
+        focused->accessibleDescription() != descriptionBefore)
+        QVERIFY2(described.contains(focused),
+                 "the bridge was not told that the focused button's description changed");
 
     const auto name = [](QWidget *widget, QAccessible::Text text) {
         return QAccessible::queryAccessibleInterface(widget)->text(text);

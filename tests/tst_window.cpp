@@ -440,27 +440,36 @@ void TestWindow::declinedQuitKeepsTheFocus_data()
 {
     QTest::addColumn<bool>("inDeal");
     QTest::addColumn<int>("focused");
+    QTest::addColumn<QString>("inBox"); // keys that move the focus in the box first
     QTest::addColumn<QString>("answer");
 
-    const QStringList answers = {QStringLiteral("Alt+N"), QStringLiteral("Escape"),
-                                 QStringLiteral("Return"), QStringLiteral("click &Non")};
-    for (const QString &answer : answers) {
-        QTest::addRow("in a deal, on Voir carte suivante, %s", qPrintable(answer))
-            << true << int(Form1::Command1) << answer;
-        QTest::addRow("in a deal, on Terminé, %s", qPrintable(answer))
-            << true << int(Form1::Command3) << answer;
-        QTest::addRow("between deals, on Nouvelle donne, %s", qPrintable(answer))
-            << false << int(Form1::Command2) << answer;
+    const QString noMove;
+    const QString toOui = QStringLiteral("Tab");
+    const std::pair<QString, QString> answers[] = {
+        {noMove, QStringLiteral("Alt+N")},  {noMove, QStringLiteral("Escape")},
+        {noMove, QStringLiteral("Return")}, {noMove, QStringLiteral("click &Non")},
+        {toOui, QStringLiteral("Alt+N")},   {toOui, QStringLiteral("Escape")}};
+    for (const auto &[inBox, answer] : answers) {
+        const QString how =
+            inBox.isEmpty() ? answer : QStringLiteral("%1 to Oui, %2").arg(inBox, answer);
+        QTest::addRow("in a deal, on Voir carte suivante, %s", qPrintable(how))
+            << true << int(Form1::Command1) << inBox << answer;
+        QTest::addRow("in a deal, on Terminé, %s", qPrintable(how))
+            << true << int(Form1::Command3) << inBox << answer;
+        QTest::addRow("between deals, on Nouvelle donne, %s", qPrintable(how))
+            << false << int(Form1::Command2) << inBox << answer;
     }
 }
 
-// Asked to quit by Alt+F, Q and answered No in any way, the window gives the focus back to
+// Asked to quit by Alt+F, Q and answered No in any way, wherever the focus was in the box
+// then, the window gives the focus back to
 // the button that had it, and to it alone: the player's next Space acts where it did before,
 // and a screen reader hears only that button.
 void TestWindow::declinedQuitKeepsTheFocus()
 {
     QFETCH(bool, inDeal);
     QFETCH(int, focused);
+    QFETCH(QString, inBox);
     QFETCH(QString, answer);
 
     TestForm form;
@@ -481,7 +490,13 @@ void TestWindow::declinedQuitKeepsTheFocus()
                 focusAfterAnswer << now;
         });
     const auto cleanUp = qScopeGuard([&] { disconnect(follow); });
+    QString focusInBox;
     BoxCloser closer([&](QMessageBox *box) {
+        if (!inBox.isEmpty()) {
+            answerBox(box, inBox);
+            const auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            focusInBox = button ? button->text() : QString();
+        }
         answered = true;
         answerBox(box, answer);
     });
@@ -490,6 +505,8 @@ void TestWindow::declinedQuitKeepsTheFocus()
     QVERIFY2(closer.done(), closer.failure());
 
     QCOMPARE(form.boxes.size(), 1);
+    if (!inBox.isEmpty())
+        QCOMPARE(focusInBox, QStringLiteral("&Oui"));
     QCOMPARE(form.ends, 0);
     QCOMPARE(form.buttons(), buttons);
     QCOMPARE(QApplication::focusWidget(), button);
