@@ -134,7 +134,7 @@ void Form1::followBox(QMessageBox &box)
         box.buttons().constFirst()->setAccessibleDescription(Spoken::settlement(
             m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi, totalShown(Label1(0))));
     if (m_reader.newsTold && QAccessible::isActive())
-        waitTakingNoInput(std::chrono::milliseconds(500));
+        waitTakingNoInput(Reader::newsTime);
 }
 
 // A wait has let a screen reader say the news told before it.
