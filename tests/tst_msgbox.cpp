@@ -48,16 +48,39 @@ void recordAlerts(QAccessibleEvent *event)
         recordingBefore(event);
 }
 
-// The window, with the time of the last news it told a screen reader.
+// The window, with the time of the last news it told a screen reader and of the end of its
+// last pause.
 class NewsClockForm : public TestForm
 {
 public:
     std::optional<Clock::time_point> lastNews;
+    std::optional<Clock::time_point> lastPauseEnded;
 
     void tell(const QString &news) override
     {
         TestForm::tell(news);
         lastNews = Clock::now();
+    }
+    void Pause() override
+    {
+        TestForm::Pause();
+        lastPauseEnded = Clock::now();
+    }
+};
+
+// When the first box came up.
+class BoxShown : public QObject
+{
+public:
+    BoxShown() { qApp->installEventFilter(this); }
+    std::optional<Clock::time_point> at;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !at && qobject_cast<QMessageBox *>(watched))
+            at = Clock::now();
+        return false;
     }
 };
 
@@ -82,6 +105,8 @@ private slots:
     void restOfTheWindowTakesNone();
     void closeWithTheBoxUp();
     void alertAfterTheNews();
+    void boxWithoutNewsComesAtOnce_data();
+    void boxWithoutNewsComesAtOnce();
 };
 
 void TestMsgBox::styles_data()
@@ -440,6 +465,80 @@ void TestMsgBox::alertAfterTheNews()
     QVERIFY2(
         waited >= std::chrono::milliseconds(500),
         qPrintable(QStringLiteral("the box came up %1 ms after the news").arg(waited.count())));
+}
+
+void TestMsgBox::boxWithoutNewsComesAtOnce_data()
+{
+    // Steps on clubsFromFive: d deals, c takes a card, s stands (and answers the outcome box).
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QChar>("timed"); // the step the box comes after, or q: asks to quit
+    QTest::addColumn<bool>("news");   // told a screen reader as the box comes up
+    // Timed from the end of the computer's pause, which let its card's news be said.
+    QTest::newRow("outcome after the computer's pause")
+        << QStringLiteral("d") << QChar(u's') << false;
+    QTest::newRow("quit after the computer's pause")
+        << QStringLiteral("ds") << QChar(u'q') << false;
+    QTest::newRow("quit before any deal") << QString() << QChar(u'q') << false;
+    // The player's card that ends the deal is news, and waits where a reader listens.
+    QTest::newRow("outcome of a bust") << QStringLiteral("dc") << QChar(u'c') << true;
+}
+
+// A box with no news before it comes up at once, with a screen reader or without: the
+// reader's wait is for news alone, and the computer's pause already let its card be said.
+void TestMsgBox::boxWithoutNewsComesAtOnce()
+{
+    QFETCH(QString, before);
+    QFETCH(QChar, timed);
+    QFETCH(bool, news);
+
+    QVERIFY2(waitForTheBridge(), "Qt's accessibility bridge to reach the accessibility bus");
+    NewsClockForm form;
+    form.realBoxes = true;
+    form.realPauses = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.script(clubsFromFive);
+    const auto step = [&form](QChar what) {
+        switch (what.toLatin1()) {
+        case 'd':
+            form.buttonWidget(Form1::Command2)->click();
+            break;
+        case 'c':
+            form.buttonWidget(Form1::Command1)->click();
+            break;
+        case 's':
+            form.buttonWidget(Form1::Command3)->click();
+            break;
+        case 'q':
+            form.quitAction()->trigger();
+            break;
+        }
+    };
+    for (const QChar what : before) {
+        if (what != u's') {
+            step(what);
+            continue;
+        }
+        BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
+        step(what);
+        QVERIFY2(closer.done(), closer.failure());
+    }
+
+    const BoxShown shown;
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Escape")); });
+    const Clock::time_point start = Clock::now();
+    step(timed);
+    QVERIFY2(closer.done(), closer.failure());
+    QVERIFY(shown.at);
+    const Clock::time_point from = timed == u's' ? form.lastPauseEnded.value_or(start) : start;
+    QVERIFY2(timed != u's' || form.lastPauseEnded, "no pause before the box");
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(*shown.at - from);
+    const bool readerWaits = news && QAccessible::isActive();
+    QVERIFY2(readerWaits ? waited >= Reader::newsTime : waited < Reader::newsTime / 2,
+             qPrintable(QStringLiteral("the box came up %1 ms after %2")
+                            .arg(waited.count())
+                            .arg(timed == u's' ? QStringLiteral("the pause")
+                                               : QStringLiteral("the step"))));
 }
 
 // No test leaves a window behind.
