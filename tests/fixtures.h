@@ -40,8 +40,8 @@ inline const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
 // support propagateSizeHints()"); no other platform says them.
 inline void failOnEveryWarning()
 {
-    QTest::failOnWarning(
-        QRegularExpression(QStringLiteral("^(?!This plugin does not support [a-zA-Z ]+(\\(\\))?$)")));
+    QTest::failOnWarning(QRegularExpression(
+        QStringLiteral("^(?!This plugin does not support [a-zA-Z ]+(\\(\\))?$)")));
 }
 
 // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus, a

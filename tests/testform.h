@@ -11,6 +11,65 @@
 
 #include <functional>
 
+// Each card code's name as a screen reader hears it, written out, by code: 1 to 12 the clubs
+// from the ace, 13 the king of diamonds, then the diamonds, the hearts and the spades from the
+// ace to the queen, each followed by the next suit's king, 52 the king of clubs.
+inline const QStringList cardNames{
+    QString(),
+    QStringLiteral("As de trèfle"),
+    QStringLiteral("2 de trèfle"),
+    QStringLiteral("3 de trèfle"),
+    QStringLiteral("4 de trèfle"),
+    QStringLiteral("5 de trèfle"),
+    QStringLiteral("6 de trèfle"),
+    QStringLiteral("7 de trèfle"),
+    QStringLiteral("8 de trèfle"),
+    QStringLiteral("9 de trèfle"),
+    QStringLiteral("10 de trèfle"),
+    QStringLiteral("Valet de trèfle"),
+    QStringLiteral("Dame de trèfle"),
+    QStringLiteral("Roi de carreau"),
+    QStringLiteral("As de carreau"),
+    QStringLiteral("2 de carreau"),
+    QStringLiteral("3 de carreau"),
+    QStringLiteral("4 de carreau"),
+    QStringLiteral("5 de carreau"),
+    QStringLiteral("6 de carreau"),
+    QStringLiteral("7 de carreau"),
+    QStringLiteral("8 de carreau"),
+    QStringLiteral("9 de carreau"),
+    QStringLiteral("10 de carreau"),
+    QStringLiteral("Valet de carreau"),
+    QStringLiteral("Dame de carreau"),
+    QStringLiteral("Roi de cœur"),
+    QStringLiteral("As de cœur"),
+    QStringLiteral("2 de cœur"),
+    QStringLiteral("3 de cœur"),
+    QStringLiteral("4 de cœur"),
+    QStringLiteral("5 de cœur"),
+    QStringLiteral("6 de cœur"),
+    QStringLiteral("7 de cœur"),
+    QStringLiteral("8 de cœur"),
+    QStringLiteral("9 de cœur"),
+    QStringLiteral("10 de cœur"),
+    QStringLiteral("Valet de cœur"),
+    QStringLiteral("Dame de cœur"),
+    QStringLiteral("Roi de pique"),
+    QStringLiteral("As de pique"),
+    QStringLiteral("2 de pique"),
+    QStringLiteral("3 de pique"),
+    QStringLiteral("4 de pique"),
+    QStringLiteral("5 de pique"),
+    QStringLiteral("6 de pique"),
+    QStringLiteral("7 de pique"),
+    QStringLiteral("8 de pique"),
+    QStringLiteral("9 de pique"),
+    QStringLiteral("10 de pique"),
+    QStringLiteral("Valet de pique"),
+    QStringLiteral("Dame de pique"),
+    QStringLiteral("Roi de trèfle"),
+};
+
 // The window with its boxes answered at once, its pauses skipped, its draws scripted and its
 // clock fixed, recording what each box and pause saw and the news told. The boxes and the
 // pauses can each be given back to the real thing.
@@ -101,10 +160,6 @@ public:
     QString shownName(int place) const
     {
         return placePicture(place).text(QStringLiteral("Description"));
-    }
-    QString cardName(int code) const
-    {
-        return CardPictures::accessibleName(CardPictureId(std::int16_t(code)).toInt());
     }
     QList<bool> buttons() const
     {

@@ -85,8 +85,8 @@ void TestCardDisplay::showingAgain()
     form.PlayerShown = 3;
     form.ShowCards(QStringLiteral("player"));
     QCOMPARE(form.placePicture(6), six);
-    QCOMPARE(form.shownName(7), form.cardName(7));
-    QCOMPARE(form.shownName(8), form.cardName(8));
+    QCOMPARE(form.shownName(7), QStringLiteral("7 de trèfle"));
+    QCOMPARE(form.shownName(8), QStringLiteral("8 de trèfle"));
     QCOMPARE(form.shownName(9), QStringLiteral("Dos de carte"));
 
     // With no computer card face up there is nothing to show.

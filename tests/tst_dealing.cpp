@@ -45,7 +45,7 @@ void TestDealing::randomDeals()
             const bool faceUp = place == 1 || place == 6 || place == 7;
             const int code = place <= 5 ? form.OrdiCards[place] : form.PlayerCards[place - 5];
             QCOMPARE(form.shownName(place),
-                     faceUp ? form.cardName(code) : QStringLiteral("Dos de carte"));
+                     faceUp ? cardNames[code] : QStringLiteral("Dos de carte"));
         }
         QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
     }
