@@ -82,6 +82,8 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     BoxFrame frame(*client, band);
     auto *layout = new QVBoxLayout(&frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Room at the sides and above the heading, so that neither touches the frame drawn
+    // around them; the box brings its own margin below.
     layout->setContentsMargins(6, 4, 6, 0);
     layout->setSpacing(0);
     // The title a window manager would draw, as the box's heading.
