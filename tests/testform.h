@@ -159,7 +159,7 @@ public:
 
     QString shownName(int place) const
     {
-        return placePicture(place).text(QStringLiteral("Description"));
+        return placePicture(place).text(CardPictures::nameKey);
     }
     QList<bool> buttons() const
     {

@@ -49,12 +49,12 @@ void Form1::waitTakingNoInput(std::chrono::steady_clock::duration time)
     // stopped, as if the time had come: the close is seen here.
     for (Clock::time_point now = Clock::now(); now <= end && !m_closeRequested;
          now = Clock::now()) {
-        const auto early = std::chrono::floor<std::chrono::milliseconds>(end - now) - timerLate;
-        if (early <= std::chrono::milliseconds(0)) {
+        const auto wakeIn = std::chrono::floor<std::chrono::milliseconds>(end - now) - timerLate;
+        if (wakeIn <= std::chrono::milliseconds(0)) {
             std::this_thread::sleep_until(end);
             continue;
         }
-        wake.start(early);
+        wake.start(wakeIn);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
         // The timer still runs: the loop was ended by the close or the application's quit.
         if (wake.isActive())
@@ -64,7 +64,7 @@ void Form1::waitTakingNoInput(std::chrono::steady_clock::duration time)
     // Clicks and keys given meanwhile are thrown away, not queued: they must not start
     // anything after the turn nor answer the outcome box before the player has seen it.
     QCoreApplication::processEvents();
-    newsSaid();
+    clearNewsTold();
 }
 
 // Seconds since midnight, with their fraction: the seed of each deal.

@@ -154,7 +154,7 @@ Form1::Form1()
     if (m_destroyWatcher)
         qApp->installNativeEventFilter(m_destroyWatcher.get());
 
-    describeControls();
+    setUpReader();
     Form_Load();
     followDeal();
 }

@@ -119,11 +119,14 @@ protected:
 private:
     std::function<void()> handler(void (Form1::*procedure)());
     // What a screen reader is told, and where the keyboard focus goes (reader.cpp).
-    void describeControls();
+    void setUpReader();
+    void nameTotalsAndPlaces();
+    bool tellCardsTurnedUp(const QStringList &player, const QStringList &ordi);
+    void describeButtons(const QStringList &player, const QStringList &ordi, bool muted);
     void followDeal();
-    void newsSaid();
+    void clearNewsTold();
     void showFocus();
-    bool dealing() const;
+    bool dealInProgress() const;
     QStringList faceUpNames(const QString &side) const;
     // The channel for news as the Qt built with has it (newsannounced.cpp or newsnotified.cpp),
     // and whether its accessibility bridge sends a changed name or description with the text.
