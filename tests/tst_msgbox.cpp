@@ -432,7 +432,7 @@ void TestMsgBox::closeWithTheBoxUp()
 }
 
 // A reader says a box as it comes up, before news still waiting: the card that ended the
-// deal is told, and the box comes up half a second later, not sooner.
+// deal is told, and the box comes up the reader's wait later, not sooner.
 void TestMsgBox::alertAfterTheNews()
 {
     QVERIFY2(waitForTheBridge(), "Qt's accessibility bridge to reach the accessibility bus");
@@ -463,7 +463,7 @@ void TestMsgBox::alertAfterTheNews()
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(alerts.first() - *newsBeforeTheBox);
     QVERIFY2(
-        waited >= std::chrono::milliseconds(500),
+        waited >= Reader::newsTime,
         qPrintable(QStringLiteral("the box came up %1 ms after the news").arg(waited.count())));
 }
 
