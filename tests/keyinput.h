@@ -1,21 +1,20 @@
 #pragma once
 
+#include "fixtures.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
-#include <chrono>
 #include <utility>
 
-// Keys as the game's window gets them, from the window system or from a screen reader, and a
-// bound on the boxes they answer.
+// Keys as the game's window gets them, from the window system or from a screen reader.
 
 // One key event from the window system, at its time stamp, or the left mouse button let go.
 // The key carries its modifiers, as QKeyCombination::toCombined gives them. One given late reaches
@@ -94,6 +93,14 @@ private:
     QList<std::pair<QPointer<QObject>, QKeyEvent *>> m_copies;
 };
 
+// Where a screen reader's key listener sees the keys, if one is there. Made before the window
+// (a reader running as the game starts), it sees them after the window's own filter, as the
+// filter installed last runs first: it answers each at once, or all once the keys are given
+// (Slow). Made after the window (a reader that connected once the game was running), it sees
+// them first, and the window's filter gets its copies alone.
+enum class ReaderCopies { None, AfterTheWindow, AfterTheWindowSlow, First };
+Q_DECLARE_METATYPE(ReaderCopies)
+
 // As the window system delivers it: a press tried first as a shortcut, then given to the
 // window spontaneously; the copy a reader's listener posts is delivered at once.
 inline void give(QWindow *window, const Input &input)
@@ -145,7 +152,7 @@ public:
             give(m_window, m_inputs[i]);
             return true;
         }
-        return QTest::qWaitFor([this] { return m_lateGiven; }, 5000);
+        return waitFor([this] { return m_lateGiven; });
     }
 
 private:
@@ -175,34 +182,4 @@ protected:
 
 private:
     QHash<int, int> m_count;
-};
-
-// A box a test waits on is turned down once the deadline is past, so that input that fails to
-// answer it fails the test within seconds, naming what was awaited, instead of leaving the
-// box's loop running until Qt Test's watchdog.
-class BoxDeadline
-{
-public:
-    explicit BoxDeadline(const char *awaited,
-                         std::chrono::milliseconds within = std::chrono::seconds(5))
-        : m_message(QByteArray("gave up waiting for ") + awaited)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_passed = true;
-            const QWidgetList windows = QApplication::topLevelWidgets();
-            for (QWidget *window : windows)
-                for (QMessageBox *box : window->findChildren<QMessageBox *>())
-                    box->reject();
-        });
-        m_timer.start(within);
-    }
-
-    bool passed() const { return m_passed; }
-    const char *message() const { return m_message.constData(); }
-
-private:
-    QTimer m_timer;
-    QByteArray m_message;
-    bool m_passed = false;
 };

@@ -17,12 +17,9 @@
 namespace
 {
 
-// The fixture deal: the computer 10 and 6 of diamonds (16), the player the clubs from 5 up.
-const QList<int> clubsFromFive{23, 19, 2, 3, 4, 5, 6, 7, 8, 9};
-// The player's five cards make 19, and the computer's ace of spades stops it at 17.
-const QList<int> fiveSmall{23, 19, 40, 41, 42, 1, 2, 3, 14, 15};
-// The player stands on 19; the computer's queen of diamonds takes it from 16 to 26.
-const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
+// What Qt's bridge does, as the tests know it apart from the build's choice of channel: from
+// Qt 6.8 it sends a changed name or description with its new text, before it the object alone.
+constexpr bool qtSendsChangesWithTheirText = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 // Punctuation that a French voice reads out at a screen reader's usual level; a full stop
 // only ends a sentence.
@@ -117,6 +114,7 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
     void cleanup();
     void texts_data();
@@ -142,9 +140,7 @@ void TestAccessibility::initTestCase()
 {
     QTestAccessibility::initialize();
     recordingOfQt = QAccessible::installUpdateHandler(recordNews);
-    // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus.
-    if (QGuiApplication::platformName() == u"xcb")
-        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000));
+    QVERIFY2(waitForTheBridge(), "Qt's accessibility bridge to reach the accessibility bus");
 }
 
 // No test leaves a window behind.
@@ -374,7 +370,7 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
     form.deal(codes);
     QStringList buttons;
     QString said;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         for (QAbstractButton *button : box->buttons())
             buttons.append(button->text());
         said = box->buttons().value(0)->accessibleDescription();
@@ -384,6 +380,7 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
         form.Command1_Click();
     if (form.boxes.isEmpty())
         form.Command3_Click();
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(said, description);
 }
@@ -530,7 +527,10 @@ void TestAccessibility::eventsOfTheDeal()
     play(form, steps.chopped(1));
     forgetEvents();
     newsSent.clear();
+    QWidget *focusedBefore = QApplication::focusWidget();
+    const QString descriptionBefore = focusedBefore->accessibleDescription();
     play(form, steps.right(1));
+    QWidget *focused = QApplication::focusWidget();
 
     QList<QObject *> described;
     for (const QAccessibleEvent *event : QTestAccessibility::events())
@@ -538,10 +538,15 @@ void TestAccessibility::eventsOfTheDeal()
             described << event->object();
     QCOMPARE(newsSent, news);
     // From Qt 6.8 a changed description goes out with its text, which a reader speaks on the
-    // focused button; before, the object alone went out, and readers said nothing.
-    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !news.isEmpty())
-        QVERIFY2(!described.contains(QApplication::focusWidget()),
+    // focused button: with news just told it would be said twice. Before, the object alone
+    // went out, which readers do not speak but a reader that keeps descriptions reads anew.
+    if (qtSendsChangesWithTheirText && !news.isEmpty())
+        QVERIFY2(!described.contains(focused),
                  "the focused button's description changed with news just told");
+    if (!qtSendsChangesWithTheirText && focused == focusedBefore &&
+        focused->accessibleDescription() != descriptionBefore)
+        QVERIFY2(described.contains(focused),
+                 "the bridge was not told that the focused button's description changed");
 
     const auto name = [](QWidget *widget, QAccessible::Text text) {
         return QAccessible::queryAccessibleInterface(widget)->text(text);
@@ -583,7 +588,7 @@ void TestAccessibility::boxesSendNoTextlessTextEvents()
     form.deal(clubsFromFive);
     textlessSent.clear();
     QString title;
-    const auto closer = armBoxCloser([&title](QMessageBox *box) {
+    BoxCloser closer([&title](QMessageBox *box) {
         title = box->windowTitle();
         box->escapeButton()->click();
     });
@@ -591,8 +596,15 @@ void TestAccessibility::boxesSendNoTextlessTextEvents()
         form.quitAction()->trigger();
     else
         form.Command3_Click();
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(title, quit ? QStringLiteral("Sale battard !") : QStringLiteral("Dommage !"));
     QCOMPARE(textlessSent, QStringList());
+}
+
+// Any warning fails the test that caused it.
+void TestAccessibility::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestAccessibility)

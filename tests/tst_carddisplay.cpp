@@ -9,6 +9,7 @@ class TestCardDisplay : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void pictureIds_data();
     void pictureIds();
     void pictureIdsCoverTheFaces();
@@ -84,8 +85,8 @@ void TestCardDisplay::showingAgain()
     form.PlayerShown = 3;
     form.ShowCards(QStringLiteral("player"));
     QCOMPARE(form.placePicture(6), six);
-    QCOMPARE(form.shownName(7), form.cardName(7));
-    QCOMPARE(form.shownName(8), form.cardName(8));
+    QCOMPARE(form.shownName(7), QStringLiteral("7 de trèfle"));
+    QCOMPARE(form.shownName(8), QStringLiteral("8 de trèfle"));
     QCOMPARE(form.shownName(9), QStringLiteral("Dos de carte"));
 
     // With no computer card face up there is nothing to show.
@@ -129,6 +130,12 @@ void TestCardDisplay::clearTable()
     QCOMPARE(form.text(Form1::Label1(0)), QString());
     QCOMPARE(form.text(Form1::Label1(23)), QString());
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   1 - 0   Ordinateur"));
+}
+
+// Any warning fails the test that caused it.
+void TestCardDisplay::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestCardDisplay)

@@ -1,4 +1,5 @@
 #include "cardpictures.h"
+#include "fixtures.h"
 #include "form1.h"
 
 #include <QCryptographicHash>
@@ -184,6 +185,7 @@ class TestCardPictures : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void storage_data() { addIdRows(allIds()); }
     void storage();
     void loaded_data() { addIdRows(allIds()); }
@@ -288,11 +290,26 @@ void TestCardPictures::placesShowTheirOwnPicture()
     for (int place = 1; place <= 6; ++place) {
         const QSize size = sizes[place - 1];
         QCOMPARE(form.placeWidget(place)->size(), size);
-        const QImage expected = Form1::LoadPicture(shownIds[place - 1])
-                                    .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                    .convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(form.placeWidget(place)->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-                 expected);
+        // Each pixel shown is the picture's pixel under it, the nearest pixel rounded either
+        // way at the picture's seams.
+        const QImage picture =
+            Form1::LoadPicture(shownIds[place - 1]).convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            form.placeWidget(place)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), size);
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int left = x * picture.width() / size.width();
+                const int right = ((x + 1) * picture.width() - 1) / size.width();
+                const int top = y * picture.height() / size.height();
+                const int bottom = ((y + 1) * picture.height() - 1) / size.height();
+                const QRgb p = shown.pixel(x, y);
+                if (p != picture.pixel(left, top) && p != picture.pixel(right, top) &&
+                    p != picture.pixel(left, bottom) && p != picture.pixel(right, bottom))
+                    ++wrong;
+            }
+        QCOMPARE(wrong, 0);
     }
 }
 
@@ -655,6 +672,12 @@ void TestCardPictures::piecesOfPieces()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll() != resourceBytes(id), courts.contains(id));
     }
+}
+
+// Any warning fails the test that caused it.
+void TestCardPictures::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestCardPictures)

@@ -82,8 +82,10 @@ static void checkScaled(const QImage &shown, int id, const QSize &size, qreal ra
             const double left = x * across, right = left + across;
             const double top = y * down, bottom = top + down;
             double red = 0, green = 0, blue = 0;
-            for (int sy = int(top); sy < bottom; ++sy)
-                for (int sx = int(left); sx < right; ++sx) {
+            // The last device pixel's edge may come out a hair past the card's in floating
+            // point: the card pixel there would have no share.
+            for (int sy = int(top); sy < bottom && sy < card.height(); ++sy)
+                for (int sx = int(left); sx < right && sx < card.width(); ++sx) {
                     const double share = (std::min(right, sx + 1.0) - std::max(left, double(sx))) *
                                          (std::min(bottom, sy + 1.0) - std::max(top, double(sy))) /
                                          (across * down);
@@ -108,6 +110,7 @@ class TestCardScaling : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void scaling_data();
     void scaling();
     void placesAtTheScreensScale_data();
@@ -162,6 +165,12 @@ void TestCardScaling::placesAtTheScreensScale()
     const int id = card ? Form1::CardPictureId(std::int16_t(card)).toInt() : CardPictures::Back;
     QCOMPARE(label->pixmap().devicePixelRatio(), ratio);
     checkScaled(label->pixmap().toImage(), id, label->size(), ratio);
+}
+
+// Any warning fails the test that caused it.
+void TestCardScaling::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestCardScaling)

@@ -43,6 +43,7 @@ class TestComputerTurn : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void settlement_data();
     void settlement();
@@ -71,6 +72,7 @@ void TestComputerTurn::settlement_data()
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("ordiTotal");
     QTest::addColumn<int>("pauses");
+    QTest::addColumn<QList<int>>("pauseTotals"); // the computer's, in each pause
 
     const QString wins = QStringLiteral("l'ordi gagne !");
     const QString loses = QStringLiteral("l'ordi perd !");
@@ -84,37 +86,37 @@ void TestComputerTurn::settlement_data()
 
     QTest::newRow("ahead with two cards below 17 wins")
         << QList<int>{6, 7, 3, 4, 5} << QList<int>{10, 2, 8, 9, 11} << 0 << wins << dommage
-        << ordiPoint << 2 << QStringLiteral("Total : 13") << 1;
+        << ordiPoint << 2 << QStringLiteral("Total : 13") << 1 << QList<int>{13};
     QTest::newRow("two cards on 17 behind 18 lose")
         << QList<int>{23, 7, 2, 3, 4} << QList<int>{10, 8, 5, 6, 9} << 0 << loses << hourra
-        << playerPoint << 2 << QStringLiteral("Total : 17") << 1;
+        << playerPoint << 2 << QStringLiteral("Total : 17") << 1 << QList<int>{17};
     QTest::newRow("two cards tie on 20")
         << QList<int>{13, 23, 2, 3, 4} << QList<int>{12, 11, 5, 6, 7} << 0 << tie << ouf << noPoint
-        << 2 << QStringLiteral("Total : 20") << 1;
+        << 2 << QStringLiteral("Total : 20") << 1 << QList<int>{20};
     QTest::newRow("ahead on 15 below 17 draws again, wins on 19")
         << QList<int>{6, 17, 5, 30, 2} << QList<int>{10, 4, 8, 9, 11} << 0 << wins << dommage
-        << ordiPoint << 4 << QStringLiteral("Total : 19") << 2;
+        << ordiPoint << 4 << QStringLiteral("Total : 19") << 2 << QList<int>{10, 15};
     QTest::newRow("third card goes over 21")
         << QList<int>{9, 7, 13, 2, 3} << QList<int>{10, 8, 4, 5, 6} << 0 << loses << hourra
-        << playerPoint << 3 << QStringLiteral("Total : 26") << 1;
+        << playerPoint << 3 << QStringLiteral("Total : 26") << 1 << QList<int>{16};
     QTest::newRow("third card ties on 19")
         << QList<int>{6, 4, 22, 2, 3} << QList<int>{10, 9, 5, 7, 8} << 0 << tie << ouf << noPoint
-        << 3 << QStringLiteral("Total : 19") << 1;
+        << 3 << QStringLiteral("Total : 19") << 1 << QList<int>{10};
     QTest::newRow("player's five cards on 21, computer stops on 20")
         << QList<int>{23, 19, 17, 8, 9} << QList<int>{2, 3, 4, 5, 7} << 3 << loses << hourra
-        << playerPoint << 3 << QStringLiteral("Total : 20") << 1;
+        << playerPoint << 3 << QStringLiteral("Total : 20") << 1 << QList<int>{16};
     QTest::newRow("five cards on 16 against 15 win")
         << QList<int>{2, 4, 3, 17, 16} << QList<int>{10, 5, 7, 8, 9} << 0 << wins << dommage
-        << ordiPoint << 5 << QStringLiteral("Total : 16") << 4;
+        << ordiPoint << 5 << QStringLiteral("Total : 16") << 4 << QList<int>{6, 9, 13, 16};
     QTest::newRow("five cards on 16 against 18 lose")
         << QList<int>{2, 4, 3, 17, 16} << QList<int>{10, 8, 7, 9, 11} << 0 << loses << hourra
-        << playerPoint << 5 << QStringLiteral("Total : 16") << 4;
+        << playerPoint << 5 << QStringLiteral("Total : 16") << 4 << QList<int>{6, 9, 13, 16};
     QTest::newRow("five cards on 16 against 16 tie")
         << QList<int>{2, 4, 3, 17, 16} << QList<int>{10, 6, 7, 8, 9} << 0 << tie << ouf << noPoint
-        << 5 << QStringLiteral("Total : 16") << 4;
+        << 5 << QStringLiteral("Total : 16") << 4 << QList<int>{6, 9, 13, 16};
     QTest::newRow("ace and king beat 20 at once")
         << QList<int>{1, 13, 2, 3, 4} << QList<int>{12, 11, 5, 6, 7} << 0 << wins << dommage
-        << ordiPoint << 2 << QStringLiteral("Total : 21") << 1;
+        << ordiPoint << 2 << QStringLiteral("Total : 21") << 1 << QList<int>{21};
 }
 
 void TestComputerTurn::settlement()
@@ -128,6 +130,7 @@ void TestComputerTurn::settlement()
     QFETCH(int, shown);
     QFETCH(QString, ordiTotal);
     QFETCH(int, pauses);
+    QFETCH(QList<int>, pauseTotals);
 
     TestForm form;
     form.deal(ordi + player);
@@ -149,7 +152,7 @@ void TestComputerTurn::settlement()
     QCOMPARE(form.text(Form1::Label1(0)), ordiTotal);
     for (int place = 1; place <= 5; ++place)
         QCOMPARE(form.shownName(place),
-                 place <= shown ? form.cardName(ordi[place - 1]) : QStringLiteral("Dos de carte"));
+                 place <= shown ? cardNames[ordi[place - 1]] : QStringLiteral("Dos de carte"));
 
     // One pause after the second card, then one after every card that settles nothing, each
     // with that card already face up and its new total written; no pause follows a settling
@@ -157,8 +160,8 @@ void TestComputerTurn::settlement()
     QCOMPARE(form.pauses.size(), pauses);
     for (int i = 0; i < form.pauses.size(); ++i) {
         QCOMPARE(form.pauses[i].ordiShown, i + 2);
-        QCOMPARE(form.pauses[i].lastOrdiCard, form.cardName(ordi[i + 1]));
-        QCOMPARE(form.pauses[i].ordiTotal, Form1::totalCaption(form.OrdiTotals[i + 2]));
+        QCOMPARE(form.pauses[i].lastOrdiCard, cardNames[ordi[i + 1]]);
+        QCOMPARE(form.pauses[i].ordiTotal, QStringLiteral("Total : %1").arg(pauseTotals[i]));
         QCOMPARE(form.pauses[i].command1Enabled, !startedByFifthCard);
     }
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
@@ -177,13 +180,14 @@ void TestComputerTurn::realBoxAndPause()
     QElapsedTimer clock;
     QString seenTitle;
     qint64 shownAfter = 0;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         shownAfter = clock.elapsed();
         seenTitle = box->windowTitle();
-        QTest::keyClick(box, Qt::Key_Return);
+        answerBox(box, QStringLiteral("Return"));
     });
     clock.start();
     form.Command3_Click();
+    QVERIFY2(closer.done(), closer.failure());
 
     QVERIFY(shownAfter > 1000);
     QCOMPARE(seenTitle, QStringLiteral("Dommage !"));
@@ -270,16 +274,12 @@ void TestComputerTurn::closeDuringTheTurn()
         if (form.pauses.size() == closeInPause)
             QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
     };
-    int shownBoxes = 0;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        ++shownBoxes;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
     const SleepsAfterClose sleeps(form);
     form.buttonWidget(Form1::Command3)->click();
 
     QVERIFY(!form.isVisible());
-    QCOMPARE(shownBoxes, 0);
+    QVERIFY2(!closer.cameUp(), "a box came up after the close");
     QCOMPARE(form.ends, 1);
     QCOMPARE(sleeps.count(), 0);
 }
@@ -326,11 +326,7 @@ void TestComputerTurn::closeInAPauseEndsTheProgram()
             QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
         }
     };
-    int shownBoxes = 0;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        ++shownBoxes;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
     bool gaveUp = false;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -338,7 +334,7 @@ void TestComputerTurn::closeInAPauseEndsTheProgram()
         gaveUp = true;
         QCoreApplication::exit(1);
     });
-    deadline.start(std::chrono::seconds(10));
+    deadline.start(waitBound);
     const SleepsAfterClose sleeps(form);
     QTimer::singleShot(0, &form, [&] { form.buttonWidget(Form1::Command3)->click(); });
     const int status = QApplication::exec();
@@ -348,15 +344,21 @@ void TestComputerTurn::closeInAPauseEndsTheProgram()
     // make the next test's loops return at once.
     QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
 
-    QVERIFY2(!gaveUp, "the program had not ended 10 s after the turn began");
+    QVERIFY2(!gaveUp, "the program to end after the close in the pause");
     QCOMPARE(status, 0);
     QCOMPARE(form.ends, 1);
-    QCOMPARE(shownBoxes, 0);
+    QVERIFY2(!closer.cameUp(), "a box came up after the close");
     QVERIFY(!form.isVisible());
     QCOMPARE(sleeps.count(), 0);
     QVERIFY2(
         spent < std::chrono::milliseconds(250),
         qPrintable(QStringLiteral("%1 ms of CPU from the close to the end").arg(spent.count())));
+}
+
+// Any warning fails the test that caused it.
+void TestComputerTurn::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestComputerTurn)

@@ -8,6 +8,7 @@ class TestDealing : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void randomDeals();
     void dealsFollowTheClock_data();
     void dealsFollowTheClock();
@@ -44,7 +45,7 @@ void TestDealing::randomDeals()
             const bool faceUp = place == 1 || place == 6 || place == 7;
             const int code = place <= 5 ? form.OrdiCards[place] : form.PlayerCards[place - 5];
             QCOMPARE(form.shownName(place),
-                     faceUp ? form.cardName(code) : QStringLiteral("Dos de carte"));
+                     faceUp ? cardNames[code] : QStringLiteral("Dos de carte"));
         }
         QCOMPARE(form.buttons(), (QList<bool>{true, false, true}));
     }
@@ -191,6 +192,12 @@ void TestDealing::dealtHands()
     QCOMPARE(form.text(Form1::Label1(0)), ordi);
     QCOMPARE(form.text(Form1::Label1(23)), player);
     QCOMPARE((QStringList{form.shownName(1), form.shownName(6), form.shownName(7)}), shown);
+}
+
+// Any warning fails the test that caused it.
+void TestDealing::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestDealing)

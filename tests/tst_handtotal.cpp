@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "form1.h"
 
 #include <QTest>
@@ -9,6 +10,7 @@ class TestHandTotal : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void totals_data();
     void totals();
     void sideNames_data();
@@ -75,6 +77,12 @@ void TestHandTotal::aceFlagDoesNotCarryOver()
     form.PlayerCards[1] = 5; // five
     QCOMPARE(int(form.HandTotal(1, QStringLiteral("ordi"))), 11);
     QCOMPARE(int(form.HandTotal(1, QStringLiteral("player"))), 5);
+}
+
+// Any warning fails the test that caused it.
+void TestHandTotal::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestHandTotal)

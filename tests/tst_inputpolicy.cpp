@@ -20,9 +20,6 @@ constexpr auto press = QEvent::KeyPress;
 constexpr auto release = QEvent::KeyRelease;
 constexpr quint64 t = farTime;
 
-// Deals for the clicks below: the computer 10 and 6 of diamonds, the player the clubs from 5.
-const QList<int> clubsFromFive{23, 19, 2, 3, 4, 5, 6, 7, 8, 9};
-
 // How the window system tells a key held past its delay.
 enum class Repeats {
     QtFlagged, // Qt paired X's release and press and flagged both
@@ -30,11 +27,6 @@ enum class Repeats {
     XSplit,    // so, the press reaching the window a few milliseconds after the release
     Presses,   // presses with no release between
 };
-
-// Where a screen reader's key listener sees the keys: after the window's own filter, answering
-// each at once or all once the keys are given, or first, the window then getting its copies
-// alone.
-enum class ReaderCopies { None, AfterTheWindow, AfterTheWindowSlow, First };
 
 // The key pressed at `from`, repeating twice from half a second on, let go at 560 ms.
 QList<Input> held(int key, quint64 from, Repeats how)
@@ -73,12 +65,10 @@ const char *nameOf(Repeats how)
 bool lastReleaseLetThrough(const ReleasesLetThrough &releases, const Input &last, int before)
 {
     return last.type != release || last.autoRepeat ||
-           QTest::qWaitFor([&] { return releases.count(keyOf(last)) > before; }, 5000);
+           waitFor([&] { return releases.count(keyOf(last)) > before; });
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ReaderCopies)
 
 // Whatever way the window system tells a held key, it gives one press and one release: a
 // button clicks once, a box is answered once and only by what the player did after it came
@@ -88,6 +78,7 @@ class TestInputPolicy : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void onTheButtons_data();
     void onTheButtons();
@@ -286,19 +277,18 @@ void TestInputPolicy::inTheBox()
     bool givenInTime = true;
     bool answeredInTime = true;
     std::optional<QSignalSpy> answers;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         answers.emplace(box, &QMessageBox::buttonClicked);
         while (!sequence.done() && box->isVisible() && givenInTime) {
             givenInTime = sequence.giveNext();
             if (sequence.given() - 1 == answeredBy)
-                answeredInTime = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
+                answeredInTime = waitFor([box] { return !box->isVisible(); });
         }
         if (box->isVisible())
             box->reject();
     });
-    const BoxDeadline deadline("the box to be answered");
     const int answer = form.MsgBox(QStringLiteral("l'ordi gagne !"), style, QString());
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QVERIFY2(givenInTime, "a press given late");
     QVERIFY2(answeredInTime,
              qPrintable(QStringLiteral("the box answered by input %1").arg(answeredBy)));
@@ -326,6 +316,12 @@ void TestInputPolicy::inTheBox()
 void TestInputPolicy::cleanup()
 {
     QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+}
+
+// Any warning fails the test that caused it.
+void TestInputPolicy::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestInputPolicy)

@@ -48,22 +48,41 @@ void recordAlerts(QAccessibleEvent *event)
         recordingBefore(event);
 }
 
-// The window, with the time of the last news it told a screen reader.
+// The window, with the time of the last news it told a screen reader and of the end of its
+// last pause.
 class NewsClockForm : public TestForm
 {
 public:
     std::optional<Clock::time_point> lastNews;
+    std::optional<Clock::time_point> lastPauseEnded;
 
     void tell(const QString &news) override
     {
         TestForm::tell(news);
         lastNews = Clock::now();
     }
+    void Pause() override
+    {
+        TestForm::Pause();
+        lastPauseEnded = Clock::now();
+    }
 };
 
-// The player stands on 19; the computer's queen of diamonds takes it from 16 to 26, and ends
-// the deal without a pause of its own.
-const QList<int> ordiBusts{23, 19, 25, 41, 42, 10, 9, 2, 3, 4};
+// When the first box came up.
+class BoxShown : public QObject
+{
+public:
+    BoxShown() { qApp->installEventFilter(this); }
+    std::optional<Clock::time_point> at;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !at && qobject_cast<QMessageBox *>(watched))
+            at = Clock::now();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -74,6 +93,7 @@ class TestMsgBox : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void styles_data();
     void styles();
@@ -85,6 +105,8 @@ private slots:
     void restOfTheWindowTakesNone();
     void closeWithTheBoxUp();
     void alertAfterTheNews();
+    void boxWithoutNewsComesAtOnce_data();
+    void boxWithoutNewsComesAtOnce();
 };
 
 void TestMsgBox::styles_data()
@@ -93,15 +115,15 @@ void TestMsgBox::styles_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<QString>("defaultButton");
-    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<int>("result");
 
     const QStringList ok{QStringLiteral("OK")};
     const QStringList yesNo{QStringLiteral("&Oui"), QStringLiteral("&Non")};
     const QString oui = QStringLiteral("&Oui");
     const QString non = QStringLiteral("&Non");
-    const QKeyCombination enter(Qt::Key_Return);
-    const QKeyCombination escape(Qt::Key_Escape);
+    const QString enter = QStringLiteral("Return");
+    const QString escape = QStringLiteral("Escape");
 
     QTest::newRow("48, Enter") << 48 << int(QMessageBox::Warning) << ok << ok[0] << enter << 1;
     QTest::newRow("0, Escape") << 0 << int(QMessageBox::NoIcon) << ok << ok[0] << escape << 1;
@@ -110,9 +132,9 @@ void TestMsgBox::styles_data()
     QTest::newRow("292, Escape") << 292 << int(QMessageBox::Question) << yesNo << non << escape
                                  << 7;
     QTest::newRow("292, Alt+O") << 292 << int(QMessageBox::Question) << yesNo << non
-                                << QKeyCombination(Qt::AltModifier, Qt::Key_O) << 6;
+                                << QStringLiteral("Alt+O") << 6;
     QTest::newRow("292, Alt+N") << 292 << int(QMessageBox::Question) << yesNo << non
-                                << QKeyCombination(Qt::AltModifier, Qt::Key_N) << 7;
+                                << QStringLiteral("Alt+N") << 7;
     QTest::newRow("36, Enter is Yes")
         << 36 << int(QMessageBox::Question) << yesNo << oui << enter << 6;
     QTest::newRow("4, Enter is Yes") << 4 << int(QMessageBox::NoIcon) << yesNo << oui << enter << 6;
@@ -124,7 +146,7 @@ void TestMsgBox::styles()
     QFETCH(int, icon);
     QFETCH(QStringList, buttons);
     QFETCH(QString, defaultButton);
-    QFETCH(QKeyCombination, key);
+    QFETCH(QString, key);
     QFETCH(int, result);
 
     Form1 form;
@@ -133,7 +155,7 @@ void TestMsgBox::styles()
     QStringList shownButtons;
     int shownIcon = -1;
     const QWidget *window = nullptr;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         // Drawn in the game's window, whose input the game's filter sees.
         window = box->window();
         title = box->windowTitle();
@@ -143,12 +165,11 @@ void TestMsgBox::styles()
             shownButtons << button->text();
         if (box->defaultButton())
             shownDefault = box->defaultButton()->text();
-        QTest::keyClick(box->window()->windowHandle(), key.key(), key.keyboardModifiers());
+        answerBox(box, key);
     });
 
-    const BoxDeadline deadline("the box to be answered by the key");
     const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(given, result);
     QCOMPARE(title, QStringLiteral("Ouf !"));
     QCOMPARE(prompt, QStringLiteral("Egalité !"));
@@ -158,18 +179,13 @@ void TestMsgBox::styles()
     QCOMPARE(window, &form);
 }
 
-// Where a screen reader's key listener sees the keys, if one is there: installed before the
-// window, it sees what the window's filter lets through; installed after, it sees them first.
-enum class Listener { None, BeforeTheWindow, AfterTheWindow };
-Q_DECLARE_METATYPE(Listener)
-
 void TestMsgBox::freshInput_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<QList<Input>>("before");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("result");
-    QTest::addColumn<Listener>("reader");
+    QTest::addColumn<ReaderCopies>("reader");
 
     constexpr auto press = QEvent::KeyPress;
     constexpr auto release = QEvent::KeyRelease;
@@ -178,43 +194,44 @@ void TestMsgBox::freshInput_data()
     const int altO = QKeyCombination(Qt::AltModifier, Qt::Key_O).toCombined();
 
     QTest::newRow("Return repeating") << 48 << QList<Input>{{press, Qt::Key_Return, t, true}}
-                                      << QStringLiteral("Return") << 1 << Listener::None;
+                                      << QStringLiteral("Return") << 1 << ReaderCopies::None;
     QTest::newRow("Return repeating, seen as a release and a press")
         << 48
         << QList<Input>{{release, Qt::Key_Return, t, false}, {press, Qt::Key_Return, t, false}}
-        << QStringLiteral("Return") << 1 << Listener::None;
+        << QStringLiteral("Return") << 1 << ReaderCopies::None;
     QTest::newRow("Escape repeating") << 48 << QList<Input>{{press, Qt::Key_Escape, t, true}}
-                                      << QStringLiteral("Escape") << 1 << Listener::None;
+                                      << QStringLiteral("Escape") << 1 << ReaderCopies::None;
     QTest::newRow("space repeating, then let go")
         << 48
         << QList<Input>{{press, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t, true},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << Listener::None;
+        << QStringLiteral("space") << 1 << ReaderCopies::None;
     QTest::newRow("space repeating, seen as a release and a press, then let go")
         << 48
         << QList<Input>{{release, Qt::Key_Space, t, false},
                         {press, Qt::Key_Space, t, false},
                         {release, Qt::Key_Space, t + 40, false}}
-        << QStringLiteral("space") << 1 << Listener::None;
-    QTest::newRow("mouse button pressed before") << 48 << QList<Input>{{mouseRelease, 0, t}}
-                                                 << QStringLiteral("click") << 1 << Listener::None;
+        << QStringLiteral("space") << 1 << ReaderCopies::None;
+    QTest::newRow("mouse button pressed before")
+        << 48 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click OK") << 1
+        << ReaderCopies::None;
     QTest::newRow("quit, Return repeating") << 292 << QList<Input>{{press, Qt::Key_Return, t, true}}
-                                            << QStringLiteral("Return") << 7 << Listener::None;
+                                            << QStringLiteral("Return") << 7 << ReaderCopies::None;
     QTest::newRow("quit, Alt+O repeating") << 292 << QList<Input>{{press, altO, t, true}}
-                                           << QStringLiteral("Alt+O") << 6 << Listener::None;
+                                           << QStringLiteral("Alt+O") << 6 << ReaderCopies::None;
     QTest::newRow("quit, mouse button pressed before")
-        << 292 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click") << 6
-        << Listener::None;
+        << 292 << QList<Input>{{mouseRelease, 0, t}} << QStringLiteral("click &Oui") << 6
+        << ReaderCopies::None;
 
     // A screen reader's listener, there before the window, sees each key event the window's
     // filter lets through and has Qt deliver it again as a copy, which alone reaches the box:
     // Space, which clicks on its release, still answers. A reader that connects once the game
     // is running has its listener see each key event first, and the window's filter sees only
     // the copies, which carry Qt's repeat flag but no time stamp.
-    const std::pair<Listener, const char *> listeners[] = {
-        {Listener::BeforeTheWindow, "with a screen reader"},
-        {Listener::AfterTheWindow, "with a screen reader come after the game"}};
+    const std::pair<ReaderCopies, const char *> listeners[] = {
+        {ReaderCopies::AfterTheWindow, "with a screen reader"},
+        {ReaderCopies::First, "with a screen reader come after the game"}};
     for (const auto &[listener, with] : listeners) {
         QTest::addRow("space, %s", with)
             << 48 << QList<Input>{} << QStringLiteral("space") << 1 << listener;
@@ -242,18 +259,18 @@ void TestMsgBox::freshInput()
     QFETCH(QList<Input>, before);
     QFETCH(QString, answer);
     QFETCH(int, result);
-    QFETCH(Listener, reader);
+    QFETCH(ReaderCopies, reader);
 
     std::optional<ReaderKeyListener> listener;
-    if (reader == Listener::BeforeTheWindow)
+    if (reader == ReaderCopies::AfterTheWindow)
         listener.emplace();
     Form1 form;
-    if (reader == Listener::AfterTheWindow)
+    if (reader == ReaderCopies::First)
         listener.emplace();
     form.show();
     bool stillUp = false;
     bool answered = false;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         for (const Input &input : before)
             giveToBox(box, input);
         // An access key presses its button down and clicks it a moment later.
@@ -262,16 +279,7 @@ void TestMsgBox::freshInput()
                                                    [](auto *button) { return button->isDown(); });
         if (!stillUp)
             return;
-        QWindow *window = box->window()->windowHandle();
-        if (answer == QLatin1String("click")) {
-            const QAbstractButton *first = box->buttons().first();
-            QTest::mouseClick(window, Qt::LeftButton, {},
-                              first->mapTo(box->window(), first->rect().center()));
-        } else if (answer == QLatin1String("Alt+O")) {
-            QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
-        } else {
-            QTest::keyClick(window, QKeySequence(answer)[0].key());
-        }
+        answerBox(box, answer);
         // The copies a reader has delivered again, then the box is gone, or its button on
         // the way to its click.
         QCoreApplication::sendPostedEvents();
@@ -281,9 +289,8 @@ void TestMsgBox::freshInput()
             box->reject();
     });
 
-    const BoxDeadline deadline("the box to be answered or turned down");
     const int given = form.MsgBox(QStringLiteral("Egalité !"), style, QStringLiteral("Ouf !"));
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QVERIFY(stillUp);
     QVERIFY2(answered, "the fresh answer left the box up");
     QCOMPARE(given, result);
@@ -329,7 +336,7 @@ void TestMsgBox::drawnInTheWindow()
     QWidgetList windows;
     QStringList texts;
     // Also run on weston's headless backend, which gives no window the keyboard.
-    const auto closer = armBoxCloser(WhenUp::Shown, [&](QMessageBox *box) {
+    BoxCloser closer(WhenUp::Shown, [&](QMessageBox *box) {
         const QWidget *frame = box->parentWidget();
         shownAt = QRect(frame->mapTo(form.centralWidget(), QPoint()), frame->size());
         windows = QApplication::topLevelWidgets();
@@ -337,12 +344,11 @@ void TestMsgBox::drawnInTheWindow()
         for (const QLabel *label : frame->findChildren<QLabel *>())
             if (label->isVisible() && !label->text().isEmpty())
                 texts << label->text();
-        QTest::keyClick(box->window()->windowHandle(), Qt::Key_Escape);
+        answerBox(box, QStringLiteral("Escape"));
     });
 
-    const BoxDeadline deadline("the box to be answered by Escape");
     form.MsgBox(prompt, style, QStringLiteral("Sale battard !"));
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(windows, QWidgetList{&form});
     const QRect client = form.centralWidget()->rect();
     QRect inside = shownAt;
@@ -362,7 +368,7 @@ void TestMsgBox::restOfTheWindowTakesNone_data()
     // "&Non" and "&Nouvelle donne" share their access key: the box's alone answers.
     QTest::newRow("Alt+N") << QStringLiteral("Alt+N") << 7;
     QTest::newRow("a click on Nouvelle donne") << QStringLiteral("click") << 7;
-    QTest::newRow("Tab, twice") << QStringLiteral("Tab") << 7;
+    QTest::newRow("Tab, twice") << QStringLiteral("Tab, Tab") << 7;
     QTest::newRow("Alt+F") << QStringLiteral("Alt+F") << 7;
 }
 
@@ -378,31 +384,27 @@ void TestMsgBox::restOfTheWindowTakesNone()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     bool focusInBox = false;
     bool menuOpen = false;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        QWindow *window = form.windowHandle();
+    BoxCloser closer([&](QMessageBox *box) {
         if (given == QLatin1String("Alt+N")) {
-            QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+            answerBox(box, given);
             return;
         }
         if (given == QLatin1String("click")) {
             const QPushButton *deal = form.buttonWidget(Form1::Command2);
-            QTest::mouseClick(window, Qt::LeftButton, {},
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                               deal->mapTo(&form, deal->rect().center()));
-        } else if (given == QLatin1String("Tab")) {
-            QTest::keyClick(window, Qt::Key_Tab);
-            QTest::keyClick(window, Qt::Key_Tab);
         } else {
-            QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+            for (const QString &keys : given.split(QStringLiteral(", ")))
+                answerBox(box, keys);
             menuOpen = QApplication::activePopupWidget() != nullptr;
         }
         focusInBox = box->isAncestorOf(QApplication::focusWidget());
-        QTest::keyClick(window, Qt::Key_Escape);
+        answerBox(box, QStringLiteral("Escape"));
     });
 
-    const BoxDeadline deadline("the box to be answered by Alt+N or Escape");
     const int answer = form.Form1::MsgBox(QStringLiteral("Tu veux vraiment quitter ?"), 292,
                                           QStringLiteral("Sale battard !"));
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(answer, result);
     QVERIFY(form.boxes.isEmpty());
     QCOMPARE(form.PlayerShown, std::uint8_t(0));
@@ -420,23 +422,20 @@ void TestMsgBox::closeWithTheBoxUp()
     form.realBoxes = true;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const auto closer = armBoxCloser(
+    BoxCloser closer(
         [&](QMessageBox *) { QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent); });
-    const BoxDeadline deadline("the close to end the box");
     form.quitAction()->trigger();
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(form.boxes.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.ends, 1);
 }
 
 // A reader says a box as it comes up, before news still waiting: the card that ended the
-// deal is told, and the box comes up half a second later, not sooner.
+// deal is told, and the box comes up the reader's wait later, not sooner.
 void TestMsgBox::alertAfterTheNews()
 {
-    // On X11, Qt's bridge turns accessibility on once it has reached the accessibility bus.
-    if (QGuiApplication::platformName() == u"xcb")
-        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000));
+    QVERIFY2(waitForTheBridge(), "Qt's accessibility bridge to reach the accessibility bus");
     if (!QAccessible::isActive())
         QSKIP("accessibility is off on this platform: run under the real-window desktop");
     alerts.clear();
@@ -450,13 +449,12 @@ void TestMsgBox::alertAfterTheNews()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.deal(ordiBusts);
     std::optional<Clock::time_point> newsBeforeTheBox;
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
+    BoxCloser closer([&](QMessageBox *box) {
         newsBeforeTheBox = form.lastNews;
         box->buttons().constFirst()->click();
     });
-    const BoxDeadline deadline("the outcome box to be answered by a click");
     form.buttonWidget(Form1::Command3)->click();
-    QVERIFY2(!deadline.passed(), deadline.message());
+    QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(form.boxes.size(), 1);
     // Qt 6.8 sends the box's alert twice: the first counts.
     QVERIFY2(!alerts.isEmpty(), "no alert for the box");
@@ -465,14 +463,94 @@ void TestMsgBox::alertAfterTheNews()
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(alerts.first() - *newsBeforeTheBox);
     QVERIFY2(
-        waited >= std::chrono::milliseconds(500),
+        waited >= Reader::newsTime,
         qPrintable(QStringLiteral("the box came up %1 ms after the news").arg(waited.count())));
+}
+
+void TestMsgBox::boxWithoutNewsComesAtOnce_data()
+{
+    // Steps on clubsFromFive: d deals, c takes a card, s stands (and answers the outcome box).
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QChar>("timed"); // the step the box comes after, or q: asks to quit
+    QTest::addColumn<bool>("news");   // told a screen reader as the box comes up
+    // Timed from the end of the computer's pause, which let its card's news be said.
+    QTest::newRow("outcome after the computer's pause")
+        << QStringLiteral("d") << QChar(u's') << false;
+    QTest::newRow("quit after the computer's pause")
+        << QStringLiteral("ds") << QChar(u'q') << false;
+    QTest::newRow("quit before any deal") << QString() << QChar(u'q') << false;
+    // The player's card that ends the deal is news, and waits where a reader listens.
+    QTest::newRow("outcome of a bust") << QStringLiteral("dc") << QChar(u'c') << true;
+}
+
+// A box with no news before it comes up at once, with a screen reader or without: the
+// reader's wait is for news alone, and the computer's pause already let its card be said.
+void TestMsgBox::boxWithoutNewsComesAtOnce()
+{
+    QFETCH(QString, before);
+    QFETCH(QChar, timed);
+    QFETCH(bool, news);
+
+    QVERIFY2(waitForTheBridge(), "Qt's accessibility bridge to reach the accessibility bus");
+    NewsClockForm form;
+    form.realBoxes = true;
+    form.realPauses = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.script(clubsFromFive);
+    const auto step = [&form](QChar what) {
+        switch (what.toLatin1()) {
+        case 'd':
+            form.buttonWidget(Form1::Command2)->click();
+            break;
+        case 'c':
+            form.buttonWidget(Form1::Command1)->click();
+            break;
+        case 's':
+            form.buttonWidget(Form1::Command3)->click();
+            break;
+        case 'q':
+            form.quitAction()->trigger();
+            break;
+        }
+    };
+    for (const QChar what : before) {
+        if (what != u's') {
+            step(what);
+            continue;
+        }
+        BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
+        step(what);
+        QVERIFY2(closer.done(), closer.failure());
+    }
+
+    const BoxShown shown;
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Escape")); });
+    const Clock::time_point start = Clock::now();
+    step(timed);
+    QVERIFY2(closer.done(), closer.failure());
+    QVERIFY(shown.at);
+    const Clock::time_point from = timed == u's' ? form.lastPauseEnded.value_or(start) : start;
+    QVERIFY2(timed != u's' || form.lastPauseEnded, "no pause before the box");
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(*shown.at - from);
+    const bool readerWaits = news && QAccessible::isActive();
+    QVERIFY2(readerWaits ? waited >= Reader::newsTime : waited < Reader::newsTime / 2,
+             qPrintable(QStringLiteral("the box came up %1 ms after %2")
+                            .arg(waited.count())
+                            .arg(timed == u's' ? QStringLiteral("the pause")
+                                               : QStringLiteral("the step"))));
 }
 
 // No test leaves a window behind.
 void TestMsgBox::cleanup()
 {
     QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+}
+
+// Any warning fails the test that caused it.
+void TestMsgBox::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -10,6 +10,7 @@ class TestPlayerTurn : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void hits_data();
     void hits();
     void clickDuringTheBoxStartsNothing();
@@ -56,7 +57,7 @@ void TestPlayerTurn::hits()
     QCOMPARE(form.text(Form1::Label1(23)), total);
     for (int i = 1; i <= 5; ++i)
         QCOMPARE(form.shownName(Form1::Image1(i + 5)),
-                 i <= 2 + hits ? form.cardName(player[i - 1]) : QStringLiteral("Dos de carte"));
+                 i <= 2 + hits ? cardNames[player[i - 1]] : QStringLiteral("Dos de carte"));
     QVERIFY(form.pauses.isEmpty());
     if (!bust) {
         QVERIFY(form.boxes.isEmpty());
@@ -74,7 +75,7 @@ void TestPlayerTurn::hits()
     QCOMPARE(form.boxes[0].scoreLine, QStringLiteral("Joueur   0 - 0   Ordinateur"));
     QCOMPARE(int(form.OrdiShown), 2);
     QCOMPARE(form.text(Form1::Label1(0)), QStringLiteral("Total : 16"));
-    QCOMPARE(form.shownName(2), form.cardName(ordiHand[1]));
+    QCOMPARE(form.shownName(2), cardNames[ordiHand[1]]);
     QCOMPARE(form.shownName(3), QStringLiteral("Dos de carte"));
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
@@ -92,6 +93,12 @@ void TestPlayerTurn::clickDuringTheBoxStartsNothing()
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(int(form.PlayerShown), 3);
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 1   Ordinateur"));
+}
+
+// Any warning fails the test that caused it.
+void TestPlayerTurn::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestPlayerTurn)

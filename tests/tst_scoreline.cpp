@@ -7,6 +7,7 @@ class TestScoreLine : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void points_data();
     void points();
     void scoreStopsAtItsLimit();
@@ -94,6 +95,12 @@ void TestScoreLine::newGameAtStart()
     QCOMPARE(form.placePicture(1), back);
     QCOMPARE(form.text(Form1::Label2), QStringLiteral("Joueur   0 - 0   Ordinateur"));
     QCOMPARE(form.buttons(), (QList<bool>{false, true, false}));
+}
+
+// Any warning fails the test that caused it.
+void TestScoreLine::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestScoreLine)

@@ -12,6 +12,7 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void deals();
 };
 
@@ -80,6 +81,12 @@ void TestSoak::deals()
                                 .arg(position + 1)
                                 .arg(chiSquare)));
     }
+}
+
+// Any warning fails the test that caused it.
+void TestSoak::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestSoak)

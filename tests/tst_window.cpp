@@ -103,6 +103,7 @@ class TestWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void startUp();
     void controls_data();
@@ -324,7 +325,7 @@ void TestWindow::keyboard()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    form.script({23, 19, 2, 3, 4, 5, 6, 7, 8, 9});
+    form.script(clubsFromFive);
     // An access key animates its button's click, which lands a moment later.
     press(Qt::Key_V, Qt::AltModifier);
     press(Qt::Key_T, Qt::AltModifier);
@@ -381,17 +382,17 @@ void TestWindow::menu()
 
 void TestWindow::quitAnswered_data()
 {
-    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<int>("ends");
-    QTest::newRow("Enter is No") << QKeyCombination(Qt::Key_Return) << 0;
-    QTest::newRow("Alt+N") << QKeyCombination(Qt::AltModifier, Qt::Key_N) << 0;
-    QTest::newRow("Alt+O") << QKeyCombination(Qt::AltModifier, Qt::Key_O) << 1;
+    QTest::newRow("Enter is No") << QStringLiteral("Return") << 0;
+    QTest::newRow("Alt+N") << QStringLiteral("Alt+N") << 0;
+    QTest::newRow("Alt+O") << QStringLiteral("Alt+O") << 1;
 }
 
 // "Quitter" asks first; No leaves the deal in progress exactly as it was.
 void TestWindow::quitAnswered()
 {
-    QFETCH(QKeyCombination, key);
+    QFETCH(QString, key);
     QFETCH(int, ends);
 
     TestForm form;
@@ -401,9 +402,9 @@ void TestWindow::quitAnswered()
     form.Command1_Click();
     const QString total = form.text(Form1::Label1(23));
 
-    const auto closer = armBoxCloser(
-        [&](QMessageBox *box) { QTest::keyClick(box, key.key(), key.keyboardModifiers()); });
+    BoxCloser closer([&](QMessageBox *box) { answerBox(box, key); });
     form.quitAction()->trigger();
+    QVERIFY2(closer.done(), closer.failure());
 
     QCOMPARE(form.boxes.size(), 1);
     QCOMPARE(form.boxes[0].prompt, QStringLiteral("Tu veux vraiment quitter ?"));
@@ -422,43 +423,53 @@ void TestWindow::quitEndsTheProgram()
 {
     Form1 form;
     form.show();
-    QTimer::singleShot(0, &form, [&] {
-        const auto closer = armBoxCloser(
-            [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_O, Qt::AltModifier); });
-        form.mnuquit_Click();
-    });
-    QTimer::singleShot(10000, &form, [] {
-        qWarning("the program had not ended 10 s after Oui");
+    BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Alt+O")); });
+    QTimer::singleShot(0, &form, [&] { form.mnuquit_Click(); });
+    bool gaveUp = false;
+    QTimer::singleShot(waitBound, &form, [&] {
+        gaveUp = true;
         QCoreApplication::exit(1);
     });
-    QCOMPARE(QApplication::exec(), 0);
+    const int status = QApplication::exec();
+    QVERIFY2(closer.done(), closer.failure());
+    QVERIFY2(!gaveUp, "the program to end after Oui");
+    QCOMPARE(status, 0);
 }
 
 void TestWindow::declinedQuitKeepsTheFocus_data()
 {
     QTest::addColumn<bool>("inDeal");
     QTest::addColumn<int>("focused");
+    QTest::addColumn<QString>("inBox"); // keys that move the focus in the box first
     QTest::addColumn<QString>("answer");
 
-    const QStringList answers = {QStringLiteral("Alt+N"), QStringLiteral("Escape"),
-                                 QStringLiteral("Return"), QStringLiteral("click")};
-    for (const QString &answer : answers) {
-        QTest::addRow("in a deal, on Voir carte suivante, %s", qPrintable(answer))
-            << true << int(Form1::Command1) << answer;
-        QTest::addRow("in a deal, on Terminé, %s", qPrintable(answer))
-            << true << int(Form1::Command3) << answer;
-        QTest::addRow("between deals, on Nouvelle donne, %s", qPrintable(answer))
-            << false << int(Form1::Command2) << answer;
+    const QString noMove;
+    const QString toOui = QStringLiteral("Tab");
+    const std::pair<QString, QString> answers[] = {
+        {noMove, QStringLiteral("Alt+N")},  {noMove, QStringLiteral("Escape")},
+        {noMove, QStringLiteral("Return")}, {noMove, QStringLiteral("click &Non")},
+        {toOui, QStringLiteral("Alt+N")},   {toOui, QStringLiteral("Escape")}};
+    for (const auto &[inBox, answer] : answers) {
+        const QString how =
+            inBox.isEmpty() ? answer : QStringLiteral("%1 to Oui, %2").arg(inBox, answer);
+        QTest::addRow("in a deal, on Voir carte suivante, %s", qPrintable(how))
+            << true << int(Form1::Command1) << inBox << answer;
+        QTest::addRow("in a deal, on Terminé, %s", qPrintable(how))
+            << true << int(Form1::Command3) << inBox << answer;
+        QTest::addRow("between deals, on Nouvelle donne, %s", qPrintable(how))
+            << false << int(Form1::Command2) << inBox << answer;
     }
 }
 
-// Asked to quit by Alt+F, Q and answered No in any way, the window gives the focus back to
+// Asked to quit by Alt+F, Q and answered No in any way, wherever the focus was in the box
+// then, the window gives the focus back to
 // the button that had it, and to it alone: the player's next Space acts where it did before,
 // and a screen reader hears only that button.
 void TestWindow::declinedQuitKeepsTheFocus()
 {
     QFETCH(bool, inDeal);
     QFETCH(int, focused);
+    QFETCH(QString, inBox);
     QFETCH(QString, answer);
 
     TestForm form;
@@ -479,36 +490,39 @@ void TestWindow::declinedQuitKeepsTheFocus()
                 focusAfterAnswer << now;
         });
     const auto cleanUp = qScopeGuard([&] { disconnect(follow); });
-    const auto closer = armBoxCloser([&](QMessageBox *box) {
-        QWindow *window = box->window()->windowHandle();
-        answered = true;
-        if (answer == QLatin1String("Alt+N")) {
-            QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
-        } else if (answer == QLatin1String("click")) {
-            const QAbstractButton *no = box->buttons().last();
-            QTest::mouseClick(window, Qt::LeftButton, {},
-                              no->mapTo(box->window(), no->rect().center()));
-        } else {
-            QTest::keyClick(window, QKeySequence(answer)[0].key());
+    QString focusInBox;
+    BoxCloser closer([&](QMessageBox *box) {
+        if (!inBox.isEmpty()) {
+            answerBox(box, inBox);
+            const auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            focusInBox = button ? button->text() : QString();
         }
+        answered = true;
+        answerBox(box, answer);
     });
     press(Qt::Key_F, Qt::AltModifier);
     press(Qt::Key_Q);
+    QVERIFY2(closer.done(), closer.failure());
 
     QCOMPARE(form.boxes.size(), 1);
+    if (!inBox.isEmpty())
+        QCOMPARE(focusInBox, QStringLiteral("&Oui"));
     QCOMPARE(form.ends, 0);
     QCOMPARE(form.buttons(), buttons);
     QCOMPARE(QApplication::focusWidget(), button);
     QCOMPARE(focusAfterAnswer, QWidgetList{button});
 }
 
+// The window's close box ends the game without a question, in a deal too.
 void TestWindow::closeAsksNothing()
 {
     TestForm form;
     form.realBoxes = true;
     form.show();
     form.deal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    BoxCloser closer([](QMessageBox *box) { box->reject(); });
     QVERIFY(form.close());
+    QVERIFY2(!closer.cameUp(), "the close asked");
     QVERIFY(form.boxes.isEmpty());
 }
 
@@ -535,6 +549,12 @@ void TestWindow::resizeMovesNothing()
 void TestWindow::cleanup()
 {
     QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window was left");
+}
+
+// Any warning fails the test that caused it.
+void TestWindow::init()
+{
+    failOnEveryWarning();
 }
 
 QTEST_MAIN(TestWindow)

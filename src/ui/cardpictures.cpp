@@ -94,6 +94,6 @@ QImage Form1::LoadPicture(int id)
         return {};
     }
     QImage picture = decode(bytes);
-    picture.setText(QStringLiteral("Description"), CardPictures::accessibleName(id));
+    picture.setText(CardPictures::nameKey, CardPictures::accessibleName(id));
     return picture;
 }

@@ -16,4 +16,7 @@ bool exists(int id);
 // What a screen reader says for the picture: "Dame de cœur", "10 de pique", "Dos de carte".
 QString accessibleName(int id);
 
+// The text key under which a loaded picture carries that name, for whoever shows it.
+inline const QString nameKey = QStringLiteral("Description");
+
 } // namespace CardPictures

@@ -27,8 +27,8 @@ void Form1::Pause()
 // The thread waits in an event loop that takes no input, so that it still answers a screen
 // reader asking about the card just told, and ends at the first reading of the clock past the
 // time; input that arrives meanwhile is thrown away. The wait ends at once when the window is
-// closed or the application quits: from then on every event loop returns at once, and one
-// started again would spin out the rest of the time.
+// closed, whose close ends its loop, or when the application quits: from then on every event
+// loop returns at once, and one started again would spin out the rest of the time.
 void Form1::waitTakingNoInput(std::chrono::steady_clock::duration time)
 {
     using Clock = std::chrono::steady_clock;
@@ -45,14 +45,16 @@ void Form1::waitTakingNoInput(std::chrono::steady_clock::duration time)
     wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake, &QTimer::timeout, &wait, &QEventLoop::quit);
     m_wait = &wait;
+    // A close handled in the same pass of the loop as the timer's timeout leaves the timer
+    // stopped, as if the time had come: the close is seen here.
     for (Clock::time_point now = Clock::now(); now <= end && !m_closeRequested;
          now = Clock::now()) {
-        const auto early = std::chrono::floor<std::chrono::milliseconds>(end - now) - timerLate;
-        if (early <= std::chrono::milliseconds(0)) {
+        const auto wakeIn = std::chrono::floor<std::chrono::milliseconds>(end - now) - timerLate;
+        if (wakeIn <= std::chrono::milliseconds(0)) {
             std::this_thread::sleep_until(end);
             continue;
         }
-        wake.start(early);
+        wake.start(wakeIn);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
         // The timer still runs: the loop was ended by the close or the application's quit.
         if (wake.isActive())
@@ -62,7 +64,7 @@ void Form1::waitTakingNoInput(std::chrono::steady_clock::duration time)
     // Clicks and keys given meanwhile are thrown away, not queued: they must not start
     // anything after the turn nor answer the outcome box before the player has seen it.
     QCoreApplication::processEvents();
-    newsSaid();
+    clearNewsTold();
 }
 
 // Seconds since midnight, with their fraction: the seed of each deal.

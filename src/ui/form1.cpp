@@ -67,6 +67,8 @@ void fitText(QPushButton &button)
     const int room =
         button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
     QFont font = button.font();
+    // A quarter point at a time, so the text keeps the largest size that fits; never below
+    // five points, where no face is legible any more, so that the loop ends for any text.
     constexpr qreal smallest = 5.0;
     while (QFontMetrics(font).size(Qt::TextShowMnemonic, button.text()).width() > room &&
            font.pointSizeF() > smallest)
@@ -155,7 +157,7 @@ Form1::Form1()
     if (m_destroyWatcher)
         qApp->installNativeEventFilter(m_destroyWatcher.get());
 
-    describeControls();
+    setUpReader();
     Form_Load();
     followDeal();
 }

@@ -107,6 +107,9 @@ protected:
     // Tells a screen reader what changed on the table (reader.cpp): wherever the game lets the
     // player see it, before a pause or a box and once a handler is done.
     void followTable();
+    // What a screen reader is told as a box comes up, before the box takes the focus
+    // (reader.cpp).
+    void followBox(QMessageBox &box);
 
     // Watches the window's own QWindow until it first comes on the screen (form1.cpp).
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -116,13 +119,15 @@ protected:
 private:
     std::function<void()> handler(void (Form1::*procedure)());
     // What a screen reader is told, and where the keyboard focus goes (reader.cpp).
-    void describeControls();
-    void followBox(QMessageBox &box);
+    void setUpReader();
+    void nameTotalsAndPlaces();
+    bool tellCardsTurnedUp(const QStringList &player, const QStringList &ordi);
+    void describeButtons(const QStringList &player, const QStringList &ordi, bool muted);
     void waitForTheKeyboard();
     void followDeal();
-    void newsSaid();
+    void clearNewsTold();
     void showFocus();
-    bool dealing() const;
+    bool dealInProgress() const;
     QStringList faceUpNames(const QString &side) const;
     // The channel for news as the Qt built with has it (newsannounced.cpp or newsnotified.cpp),
     // and whether its accessibility bridge sends a changed name or description with the text.

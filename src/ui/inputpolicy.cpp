@@ -107,10 +107,11 @@ bool InputPolicy::eventFilter(QObject *watched, QEvent *event)
 
 // Under load Qt may hand out the release of an X repeat before the press that comes with it,
 // which would then pass for the key let go. A release that may be one, of a key held past the
-// shortest repeat delay, waits a moment for the press; it goes on once none came.
+// shortest repeat delay, waits a moment for the press; it goes on once none came. Only an
+// original is asked about: a reader's copy is never held back.
 bool InputPolicy::mayBeRepeatRelease(const QObject *watched, const QKeyEvent &key) const
 {
-    if (m_redelivering || key.type() != QEvent::KeyRelease || key.isAutoRepeat() || isCopy(key) ||
+    if (m_redelivering || key.type() != QEvent::KeyRelease || key.isAutoRepeat() ||
         !watched->isWindowType() || repeatsWanted(key.key()))
         return false;
     const auto down = m_down.constFind(key.key());
@@ -147,7 +148,8 @@ bool InputPolicy::repeated(const QKeyEvent &key) const
 bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
 {
     const bool release = key.type() == QEvent::KeyRelease;
-    if (isCopy(key) && key.key() == Qt::Key_Alt) {
+    const bool copy = isCopy(key);
+    if (copy && key.key() == Qt::Key_Alt) {
         key.accept();
         return true;
     }
@@ -161,7 +163,7 @@ bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
             deliverHeldBack();
         }
     }
-    if (mayBeRepeatRelease(watched, key)) {
+    if (!copy && mayBeRepeatRelease(watched, key)) {
         m_heldBack.reset(static_cast<QKeyEvent *>(key.clone()));
         m_heldBackTo = static_cast<QWindow *>(watched);
         m_releaseTimer.start();
@@ -174,9 +176,9 @@ bool InputPolicy::filterKey(QObject *watched, QKeyEvent &key)
     // A copy keeps Qt's repeat flag alone. It is all the window sees of a key when a screen
     // reader connected after the window was made: the reader's listener then takes each
     // original before the window's filter does.
-    bool repeat = isCopy(key) && key.isAutoRepeat();
+    bool repeat = copy && key.isAutoRepeat();
     bool stray = false;
-    if (!isCopy(key)) {
+    if (!copy) {
         if (m_judged.key == key.key() && m_judged.time == key.timestamp() &&
             m_judged.release == release && m_judged.autoRepeat == key.isAutoRepeat()) {
             repeat = m_judged.repeat;

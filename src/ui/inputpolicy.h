@@ -18,10 +18,11 @@ class QWidget;
 class QWindow;
 
 // What input the window takes, and when: the filter of the player's input, installed on the
-// application so that it sees every key and click before any widget does. The window installs
-// two other filters, on no input: its own on its QWindow until it first comes on the screen,
-// to centre it with its frame then (form1.cpp), and the X destroy watcher, a native filter, to
-// close it when another client destroys it (platform.h).
+// application so that it sees every key and click before any widget does. The other filters
+// take no input: the window's own on its QWindow until it first comes on the screen, to centre
+// it with its frame then (form1.cpp); the X destroy watcher, a native filter, to close it when
+// another client destroys it (x11watcher.cpp); and on Wayland the title-bar watch on the
+// window, to give it back its size under the title bar Qt draws (platform.cpp).
 //
 // - A key held down gives one press and one release. Its repeats are known by what the window
 //   system delivers, not only by Qt's flag: under load Qt may not pair X's release and press

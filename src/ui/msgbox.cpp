@@ -64,43 +64,36 @@ void noSelection(QMessageBox &box)
     box.setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-} // namespace
-
-// A box answered stays, hidden, until the next one is made, or the window goes: a screen reader
-// asks about the box it was in once the focus has left it, and Qt's bridge answers that an
-// object gone is not found and, from Qt 6.8, says so on the output, for each question.
-void Form1::keepUntilTheNextBox(QWidget &frame)
+// The band between the card rows and the bottom of the client area, where a box is drawn.
+QRect bandBelowTheCards(const Form1 &window)
 {
-    delete m_lastBox;
-    m_lastBox = &frame;
+    QRect cards;
+    for (int place = 1; place <= 10; ++place)
+        cards |= window.placeWidget(place)->geometry();
+    const QWidget *client = window.centralWidget();
+    return {0, cards.bottom() + 1, client->width(), client->height() - cards.bottom() - 1};
 }
 
-// A modal box in the Windows message-box numbering the game speaks: buttons 0 (OK) or 4 (Yes
-// and No), icon 16, 32, 48 or 64, 256 for the second button as the default; the result is
-// 1 (OK), 6 (Yes) or 7 (No). The button texts are French whatever the system's language.
-int Form1::MsgBox(const QString &prompt, int style, const QString &title)
+// A box's buttons, as its style asks for them: OK, or Yes and No; and the one that is the
+// default.
+struct BoxButtons {
+    QPushButton *yes = nullptr;
+    QPushButton *no = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *byDefault = nullptr;
+};
+
+// The box in its frame: the title as its heading, the prompt, the icon and the buttons the
+// style asks for. The default button is only chosen: it takes the focus as it is set.
+QMessageBox &buildBox(BoxFrame &frame, const QString &prompt, int style, const QString &title,
+                      BoxButtons &buttons)
 {
     constexpr int YesNo = 4;
     constexpr int SecondDefault = 256;
-    // The window was closed during the computer's turn: the program ends, nothing is shown.
-    if (m_closeRequested)
-        return 1;
-
-    // A question declined leaves the player where they were: the focus goes back to the
-    // control that had it before the box took it.
-    const QPointer<QWidget> hadFocus = focusWidget();
-
-    // The band between the card rows and the bottom of the client area.
-    QRect cards;
-    for (int place = 1; place <= 10; ++place)
-        cards |= placeWidget(place)->geometry();
-    QWidget *client = centralWidget();
-    const QRect band(0, cards.bottom() + 1, client->width(), client->height() - cards.bottom() - 1);
-
-    BoxFrame &frame = *new BoxFrame(*client, band);
-    keepUntilTheNextBox(frame);
     auto *layout = new QVBoxLayout(&frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Room at the sides and above the heading, so that neither touches the frame drawn
+    // around them; the box brings its own margin below.
     layout->setContentsMargins(6, 4, 6, 0);
     layout->setSpacing(0);
     // The title a window manager would draw, as the box's heading.
@@ -135,52 +128,88 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     }
     layout->addWidget(box);
 
-    QPushButton *yes = nullptr;
-    QPushButton *no = nullptr;
-    QPushButton *ok = nullptr;
     if ((style & 0x0F) == YesNo) {
-        yes = box->addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-        no = box->addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-        box->setEscapeButton(no);
+        buttons.yes = box->addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        buttons.no = box->addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        box->setEscapeButton(buttons.no);
+        buttons.byDefault = (style & 0x300) == SecondDefault ? buttons.no : buttons.yes;
     } else {
-        ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box->setEscapeButton(ok);
+        buttons.ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setEscapeButton(buttons.ok);
+        buttons.byDefault = buttons.ok;
     }
-    QPushButton *defaultButton = ok;
-    if (yes)
-        defaultButton = (style & 0x300) == SecondDefault ? no : yes;
+    return *box;
+}
+
+// The answer in the numbering the game speaks: 6 Yes, 7 No, 1 OK or no answer.
+int answerOf(const QMessageBox &box, const BoxButtons &buttons)
+{
+    if (buttons.yes && box.clickedButton() == buttons.yes)
+        return 6;
+    if (buttons.no && box.clickedButton() == buttons.no)
+        return 7;
+    return 1;
+}
+
+} // namespace
+
+// A box answered stays, hidden, until the next one is made, or the window goes: a screen reader
+// asks about the box it was in once the focus has left it, and Qt's bridge answers that an
+// object gone is not found and, from Qt 6.8, says so on the output, for each question.
+void Form1::keepUntilTheNextBox(QWidget &frame)
+{
+    delete m_lastBox;
+    m_lastBox = &frame;
+}
+
+// A modal box in the Windows message-box numbering the game speaks: buttons 0 (OK) or 4 (Yes
+// and No), icon 16, 32, 48 or 64, 256 for the second button as the default; the result is
+// 1 (OK), 6 (Yes) or 7 (No). The button texts are French whatever the system's language.
+// In steps: built in its frame over the band below the cards, followed by a screen reader,
+// shown with its default button focused, the rest of the window taking no input until it is
+// answered.
+int Form1::MsgBox(const QString &prompt, int style, const QString &title)
+{
+    // The window was closed during the computer's turn: the program ends, nothing is shown.
+    if (m_closeRequested)
+        return 1;
+
+    // A question declined leaves the player where they were: the focus goes back to the
+    // control that had it before the box took it.
+    const QPointer<QWidget> hadFocus = focusWidget();
+
+    BoxFrame &frame = *new BoxFrame(*centralWidget(), bandBelowTheCards(*this));
+    keepUntilTheNextBox(frame);
+    BoxButtons buttons;
+    QMessageBox &box = buildBox(frame, prompt, style, title, buttons);
 
     // A screen reader is told of the box before it takes the focus: the default button is set
     // only then, as it takes the focus at once.
-    m_openBox = box;
-    followBox(*box);
+    m_openBox = &box;
+    followBox(box);
     if (m_closeRequested) {
         m_openBox = nullptr;
         return 1;
     }
-    box->setDefaultButton(defaultButton);
+    box.setDefaultButton(buttons.byDefault);
 
     // Given back before the box goes, so that the focus is not first passed on to the next
     // control, and a screen reader hears only the control the player is back on.
-    if (no)
-        connect(box, &QMessageBox::buttonClicked, this, [no, hadFocus](QAbstractButton *clicked) {
+    if (QPushButton *no = buttons.no)
+        connect(&box, &QMessageBox::buttonClicked, this, [no, hadFocus](QAbstractButton *clicked) {
             if (clicked == no && hadFocus && hadFocus->isEnabled())
                 hadFocus->setFocus(Qt::OtherFocusReason);
         });
 
     InputPolicy::BoxOnly boxOnly(*m_input, frame);
     QEventLoop answered;
-    connect(box, &QDialog::finished, &answered, &QEventLoop::quit);
+    connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
     frame.show();
     frame.raise();
-    box->show();
-    box->defaultButton()->setFocus(Qt::OtherFocusReason);
+    box.show();
+    box.defaultButton()->setFocus(Qt::OtherFocusReason);
     answered.exec(QEventLoop::DialogExec);
     frame.hide();
     m_openBox = nullptr;
-    if (box->clickedButton() == yes && yes)
-        return 6;
-    if (box->clickedButton() == no && no)
-        return 7;
-    return 1;
+    return answerOf(box, buttons);
 }

@@ -18,7 +18,8 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Watches the window's resizes until the frame Qt draws around it is there.
+// Watches the window's resizes for the frame Qt draws around it, and goes once that frame is
+// there; where the compositor draws the frame, Qt draws none, and it watches on.
 class TitleBarWatch : public QObject
 {
 public:

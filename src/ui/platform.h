@@ -14,7 +14,9 @@ class QWidget;
 
 // The platform adapters: what differs with the window system the program runs on (one
 // executable runs on X11 and on Wayland, so it is decided at run time, from Qt's platform
-// name), and what the program says where no window system can be reached.
+// name), the watch that only X11 needs (built where the build found xcb, nowatcher.cpp
+// elsewhere), the handler that drops Qt's one known false warning once the program runs, and
+// what the program says where no window system can be reached.
 namespace Platform
 {
 

@@ -54,9 +54,11 @@ QStringList turnedUp(const QStringList &before, const QStringList &now)
 
 } // namespace
 
-// The places say whose they are beside what they show, which is their name; the total labels'
-// names say whose total they show, for a reader that reviews the window row by row.
-void Form1::describeControls()
+// What a reader needs from the start: the channel for news; the places saying whose they are
+// beside what they show, which is their name (the total labels' names, set as the table is
+// followed, say whose total they show, for a reader that reviews the window row by row); and
+// a watch on the focus passing to another button while a handler runs.
+void Form1::setUpReader()
 {
     setUpNews();
     for (int place = 1; place <= 10; ++place)
@@ -70,12 +72,26 @@ void Form1::describeControls()
     });
 }
 
+// In steps: old news put away, the totals and the places named, the cards turned up told, and
+// the buttons described with the table as it now stands.
 void Form1::followTable()
 {
     if (m_reader.oldNews) {
         putNewsAway();
         m_reader.oldNews = false;
     }
+    nameTotalsAndPlaces();
+    const QStringList player = faceUpNames(texts::Player);
+    const QStringList ordi = faceUpNames(texts::Ordi);
+    const bool told = tellCardsTurnedUp(player, ordi);
+    describeButtons(player, ordi, told || m_reader.focusPassed);
+    m_reader.focusPassed = false;
+}
+
+// The total labels' names say whose total they show; a place's name is the card it shows. A
+// reader hears a name change as news: only a new card is one.
+void Form1::nameTotalsAndPlaces()
+{
     for (Label label : {Label1_0, Label1_23}) {
         QLabel *widget = labelWidget(label);
         const QString name = widget->text().isEmpty()
@@ -84,17 +100,17 @@ void Form1::followTable()
         if (widget->accessibleName() != name)
             widget->setAccessibleName(name);
     }
-    // A reader hears a name change as news: only a new card is one.
     for (int place = 1; place <= 10; ++place)
-        if (const QString name = m_picture[place].text(QStringLiteral("Description"));
+        if (const QString name = m_picture[place].text(CardPictures::nameKey);
             name != m_image1[place]->accessibleName())
             m_image1[place]->setAccessibleName(name);
+}
 
-    // The player's third to fifth cards, and the computer's second to fifth in its turn, told
-    // as they appear. On a bust the box tells the computer's second card with the hands; a
-    // card that sends the focus to another button is said by that button.
-    const QStringList player = faceUpNames(texts::Player);
-    const QStringList ordi = faceUpNames(texts::Ordi);
+// The player's third to fifth cards, and the computer's second to fifth in its turn, told as
+// they appear; true if any was. On a bust the box tells the computer's second card with the
+// hands; a card that sends the focus to another button is said by that button.
+bool Form1::tellCardsTurnedUp(const QStringList &player, const QStringList &ordi)
+{
     bool told = false;
     if (!m_reader.focusPassed) {
         const QStringList cards = turnedUp(m_reader.toldPlayer, player);
@@ -114,16 +130,20 @@ void Form1::followTable()
     m_reader.toldOrdi = ordi;
     if (told)
         m_reader.newsTold = true;
+    return told;
+}
 
-    // The buttons say the table as it stands: the hands in a deal, with the card the computer
-    // shows in the player's turn (the cards of its own turn are news), the score between deals.
-    const bool muted = told || m_reader.focusPassed;
-    const QString hands =
-        dealing() ? Spoken::playerTurn(player, totalShown(Label1(23)), ordi.mid(0, 1)) : QString();
+// The buttons say the table as it stands: the hands in a deal, with the card the computer
+// shows in the player's turn (the cards of its own turn are news), the score between deals.
+// Muted where the reader has just heard it as news or reads the button afresh.
+void Form1::describeButtons(const QStringList &player, const QStringList &ordi, bool muted)
+{
+    const QString hands = dealInProgress()
+                              ? Spoken::playerTurn(player, totalShown(Label1(23)), ordi.mid(0, 1))
+                              : QString();
     describe(m_command[Command1], hands, muted, changesCarryTheirText);
     describe(m_command[Command3], hands, muted, changesCarryTheirText);
     describe(m_command[Command2], text(Label2), muted, changesCarryTheirText);
-    m_reader.focusPassed = false;
 }
 
 // As a box comes up, before it takes the focus: the table is followed, the card that ended
@@ -138,7 +158,7 @@ void Form1::followBox(QMessageBox &box)
         box.buttons().constFirst()->setAccessibleDescription(Spoken::settlement(
             m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi, totalShown(Label1(0))));
     if (m_reader.newsTold && QAccessible::isActive())
-        waitTakingNoInput(std::chrono::milliseconds(500));
+        waitTakingNoInput(Reader::newsTime);
 }
 
 // A menu that closes gives the window the keyboard back a moment later, and Qt 6.4's bridge
@@ -163,13 +183,13 @@ void Form1::waitForTheKeyboard()
     m_wait = nullptr;
 }
 
-// A wait has let a screen reader say the news told before it.
-void Form1::newsSaid()
+// A wait has let a screen reader say the news told before it: no news is waiting.
+void Form1::clearNewsTold()
 {
     m_reader.newsTold = false;
 }
 
-bool Form1::dealing() const
+bool Form1::dealInProgress() const
 {
     return enabled(Command1) || enabled(Command3);
 }
@@ -193,7 +213,7 @@ void Form1::followDeal()
     followTable();
     QPushButton *focused = qobject_cast<QPushButton *>(focusWidget());
     QPushButton *target = m_command[Command2];
-    if (dealing())
+    if (dealInProgress())
         target = focused && focused->isEnabled()
                      ? focused
                      : m_command[enabled(Command1) ? Command1 : Command3];

@@ -25,6 +25,7 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        // The top bit of the type marks an event another client sent; the type is the rest.
         if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
             static_cast<const xcb_destroy_notify_event_t *>(message)->window ==
                 m_window.internalWinId())

@@ -125,6 +125,12 @@ class Game:
         e = accessible.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
         return (e.x, e.y, e.width, e.height)
 
+    def fail_if_ended(self):
+        """After a query the game did not answer: if the game has ended, that is the failure,
+        with its status."""
+        if self.process.poll() is not None:
+            raise AssertionError(f"the game ended, status {self.process.returncode}")
+
     def _states(self, accessible):
         return accessible.getState()
 
@@ -154,8 +160,7 @@ class Game:
                          shown_total(self.total_labels[1].name),
                          self.score_label.name, tuple(p.name for p in self.places))
         except Exception as error:  # GLib reports a timed-out call as a plain GError
-            if self.process.poll() is not None:
-                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            self.fail_if_ended()
             raise Busy(str(error)) from None
 
     def wait_table(self, predicate, what, timeout=15):
@@ -198,8 +203,7 @@ class Game:
                           and self._states(c).contains(roles.STATE_SHOWING)]
             return found
         except Exception:
-            if self.process.poll() is not None:
-                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            self.fail_if_ended()
             return None
 
     def box_title(self):

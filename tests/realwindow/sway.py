@@ -281,8 +281,7 @@ class SwayGame(WaylandGame):
             return [(child, inside) for child, inside in found
                     if self._states(child).contains(roles.STATE_SHOWING)]
         except Exception:
-            if self.process.poll() is not None:
-                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            self.fail_if_ended()
             return None
 
     def _boxes(self):

@@ -136,8 +136,7 @@ class WaylandGame(Game):
         try:
             self._find_controls()
         except Exception:
-            if self.process.poll() is not None:
-                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            self.fail_if_ended()
             return False
         return True
 
@@ -189,8 +188,7 @@ class WaylandGame(Game):
         except Exception:
             # A menu item's action runs its handler before it answers, and a box's loop then
             # holds the answer: what the action did is read afterwards.
-            if self.process.poll() is not None:
-                raise AssertionError(f"the game ended, status {self.process.returncode}")
+            self.fail_if_ended()
 
     def click_button(self, name):
         self.act(next(b for b in self.buttons if b.name == name))
