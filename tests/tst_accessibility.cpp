@@ -32,7 +32,7 @@ bool readsPunctuation(const QString &spoken)
     return spoken.contains(read);
 }
 
-// The news as it goes out: a reader reads a notification's name as it comes into view, and an
+// The news as it goes out: a reader reads a notification's label as it comes into view, and an
 // announcement's message, so both are taken when the event is sent. Qt's own recording,
 // which it hands the events on to, keeps the objects alone.
 QAccessible::UpdateHandler recordingOfQt = nullptr;
@@ -46,7 +46,7 @@ void recordNews(QAccessibleEvent *event)
 #endif
     if (event->type() == QAccessible::ObjectShow && event->object() &&
         event->object()->objectName() == u"news")
-        newsSent << event->accessibleInterface()->text(QAccessible::Name);
+        newsSent << event->accessibleInterface()->child(0)->text(QAccessible::Name);
     if (recordingOfQt)
         recordingOfQt(event);
 }
@@ -283,14 +283,19 @@ void TestAccessibility::followTheDeal()
     QCOMPARE(form.told, news);
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Never seen: it has no size; the last news stays in view until the next handler.
+    // Never seen: it has no size; the last news stays in view until the next handler, the text
+    // of a label inside a notification with no name of its own, which a reader would braille.
     auto *widget = form.findChild<QWidget *>(QStringLiteral("news"));
     QVERIFY(widget);
     QCOMPARE(widget->size(), QSize(0, 0));
     QCOMPARE(widget->isVisible(), !news.isEmpty());
+    QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QCOMPARE(notification->text(QAccessible::Name), QString());
+    QCOMPARE(notification->childCount(), 1);
+    QCOMPARE(notification->child(0)->role(), QAccessible::StaticText);
     if (widget->isVisible())
-        QCOMPARE(widget->accessibleName(), news.last());
-    QCOMPARE(QAccessible::queryAccessibleInterface(widget)->role(), QAccessible::Notification);
+        QCOMPARE(notification->child(0)->text(QAccessible::Name), news.last());
 #endif
 }
 

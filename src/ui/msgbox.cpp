@@ -79,6 +79,8 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     QWidget *client = centralWidget();
     const QRect band(0, cards.bottom() + 1, client->width(), client->height() - cards.bottom() - 1);
 
+    // The box is made out of a reader's hearing; it is told of once it is in view.
+    Unheard unheard;
     BoxFrame frame(*client, band);
     auto *layout = new QVBoxLayout(&frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -133,6 +135,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     // A screen reader is told of the box before it takes the focus: the default button is set
     // only then, as it takes the focus at once.
     m_openBox = box;
+    unheard.end();
     followBox(*box);
     if (m_closeRequested) {
         m_openBox = nullptr;
