@@ -43,7 +43,7 @@ QString settlement(const QStringList &player, int playerTotal, const QStringList
 
 QString total(bool ordi, int total)
 {
-    return (ordi ? QStringLiteral("Total de l'ordi %1") : QStringLiteral("Ton total %1"))
+    return (ordi ? QStringLiteral("Total de l'ordi %1.") : QStringLiteral("Ton total %1."))
         .arg(total);
 }
 

@@ -1,7 +1,7 @@
 """A whole game as a braille reader reads it, through a real screen reader (Orca, braille on) and
 brltty's virtual driver, from a 40-cell display of the test's own (braille.py): the deal, each
 card drawn, a bust, a stand with the computer's cards, the boxes answered, the score and the
-quit box declined, and each outcome box reviewed flat. What the display shows is read from the display itself, window by window
+quit box declined, the table and each outcome box reviewed flat. What the display shows is read from the display itself, window by window
 as a reader pans along the line; brltty writes it in French computer braille (eight dots) from
 the text Orca gives it, Orca translating nothing (uncontracted).
 
@@ -158,6 +158,27 @@ class BrailleTest(GameTestCase):
                               f"{what}: the button's line after flat review", mark,
                               STEP_TIMEOUT)
 
+    def review_table(self, table):
+        """Flat review from the focused button: the row above is the player's, its total first
+        and then the first card, apart; above it, the computer's."""
+        self.settled()
+        player, ordi = face_up(table.places[5:]), face_up(table.places[:5])
+        rows = (f"Ton total {hand_total(player)}. {player[0]} ",
+                f"Total de l'ordi {hand_total(ordi)}. {ordi[0]} ")
+        mark = self.mark()
+        self.desktop.key("KP_Subtract")
+        self.display.wait_for(lambda s: any(t.startswith("Voir carte suivante") for t in s),
+                              "the deal: the focused button in flat review", mark, STEP_TIMEOUT)
+        for row in rows:
+            mark = self.mark()
+            self.desktop.key("KP_Home")
+            self.display.wait_for(lambda s: any(t.startswith(row) for t in s),
+                                  f"the deal: {row!r} in flat review", mark, STEP_TIMEOUT)
+        mark = self.mark()
+        self.desktop.key("KP_Subtract")
+        self.display.wait_for(lambda s: any(t.startswith("Voir carte suivante") for t in s),
+                              "the deal: the focused line after flat review", mark, STEP_TIMEOUT)
+
     def score(self, since, table, what):
         self.focused_line(since, "Nouvelle donne", what, table.score)
 
@@ -206,8 +227,10 @@ class BrailleTest(GameTestCase):
         more than one card; then the quit box, declined."""
         self.score(0, self.game.table(), "the start")
         busts = stands = 0
-        for _ in range(20):
+        for deal in range(20):
             table = self.deal()
+            if deal == 0:
+                self.review_table(table)
             if not busts:
                 # Cards up to a bust; five cards and no bust, the computer plays on its own.
                 while len(face_up(table.places[5:])) < 5 and hand_total(
