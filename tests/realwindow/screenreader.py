@@ -105,7 +105,7 @@ def _command_line(pid):
         return "(ended)"
 
 
-def _skip_beside_other_orcas():
+def skip_beside_other_orcas():
     # The tests' Orcas go by another name: an orca is the user's own, and ours would refuse to
     # start beside it.
     others = _other_orcas()
@@ -123,7 +123,7 @@ class ScreenReader:
         self.lines = []
         try:
             if not in_own_namespace():
-                _skip_beside_other_orcas()
+                skip_beside_other_orcas()
             self._start(start_timeout)
         except BaseException:
             self.stop()

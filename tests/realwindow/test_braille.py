@@ -19,7 +19,8 @@ from braille import CELLS, BrailleDisplay
 from cards import face_up, hand_total
 from desktop import QUIT_TITLE, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
-from screenreader import ScreenReader, enter_own_namespace
+from screenreader import (ScreenReader, enter_own_namespace, in_own_namespace,
+                          skip_beside_other_orcas)
 from test_screenreader import new_card, player_turn, settlement
 
 # Orca's own flash time (brailleFlashTime, 5 s), less what a slow machine loses in between.
@@ -44,6 +45,9 @@ def window(text):
 
 class BrailleTest(GameTestCase):
     def setUp(self):
+        # Before brltty: Orca would not start beside another of the user's.
+        if not in_own_namespace():
+            skip_beside_other_orcas()
         self.display = BrailleDisplay(self.desktop)
         self.addCleanup(self.display.stop)
         self.reader = ScreenReader(self.desktop, braille=self.display)
