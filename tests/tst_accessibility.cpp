@@ -29,7 +29,7 @@ bool readsPunctuation(const QString &spoken)
     return spoken.contains(read);
 }
 
-// The news as it goes out: a reader reads a notification's name as it comes into view, and an
+// The news as it goes out: a reader reads a notification's label as it comes into view, and an
 // announcement's message, so both are taken when the event is sent. Qt's own recording,
 // which it hands the events on to, keeps the objects alone.
 QAccessible::UpdateHandler recordingOfQt = nullptr;
@@ -66,7 +66,7 @@ void recordNews(QAccessibleEvent *event)
 #endif
     if (event->type() == QAccessible::ObjectShow && event->object() &&
         event->object()->objectName() == u"news")
-        newsSent << event->accessibleInterface()->text(QAccessible::Name);
+        newsSent << event->accessibleInterface()->child(0)->text(QAccessible::Name);
     recordTextless(event);
     if (recordingOfQt)
         recordingOfQt(event);
@@ -187,8 +187,8 @@ void TestAccessibility::texts_data()
                           "total 21. Cartes de l'ordi 10 de cœur, 7 de pique, Valet de cœur, "
                           "total 27.");
     QTest::newRow("computer's total")
-        << Spoken::total(true, 12) << QStringLiteral("Total de l'ordi 12");
-    QTest::newRow("player's total") << Spoken::total(false, 9) << QStringLiteral("Ton total 9");
+        << Spoken::total(true, 12) << QStringLiteral("Total de l'ordi 12.");
+    QTest::newRow("player's total") << Spoken::total(false, 9) << QStringLiteral("Ton total 9.");
     QTest::newRow("place 1") << Spoken::placeOwner(1) << QStringLiteral("Carte 1 de l'ordi");
     QTest::newRow("place 5") << Spoken::placeOwner(5) << QStringLiteral("Carte 5 de l'ordi");
     QTest::newRow("place 6") << Spoken::placeOwner(6) << QStringLiteral("Ta carte 1");
@@ -220,12 +220,12 @@ void TestAccessibility::totalLabelsNameTheirSide()
     form.script(clubsFromFive);
     form.buttonWidget(Form1::Command2)->click();
     QCOMPARE(ordi->text(), QStringLiteral("Total : 10"));
-    QCOMPARE(ordi->accessibleName(), QStringLiteral("Total de l'ordi 10"));
+    QCOMPARE(ordi->accessibleName(), QStringLiteral("Total de l'ordi 10."));
     QCOMPARE(player->text(), QStringLiteral("Total : 11"));
-    QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 11"));
+    QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 11."));
     form.buttonWidget(Form1::Command1)->click();
     QCOMPARE(form.totalShown(Form1::Label1(23)), 18);
-    QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 18"));
+    QCOMPARE(player->accessibleName(), QStringLiteral("Ton total 18."));
     form.newGameAction()->trigger();
     QCOMPARE(ordi->accessibleName(), QString());
     QCOMPARE(player->accessibleName(), QString());
@@ -305,14 +305,19 @@ void TestAccessibility::followTheDeal()
     QCOMPARE(form.told, news);
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Never seen: it has no size; the last news stays in view until the next handler.
+    // Never seen: it has no size; the last news stays in view until the next handler, the text
+    // of a label inside a notification with no name of its own, which a reader would braille.
     auto *widget = form.findChild<QWidget *>(QStringLiteral("news"));
     QVERIFY(widget);
     QCOMPARE(widget->size(), QSize(0, 0));
     QCOMPARE(widget->isVisible(), !news.isEmpty());
+    QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QCOMPARE(notification->text(QAccessible::Name), QString());
+    QCOMPARE(notification->childCount(), 1);
+    QCOMPARE(notification->child(0)->role(), QAccessible::StaticText);
     if (widget->isVisible())
-        QCOMPARE(widget->accessibleName(), news.last());
-    QCOMPARE(QAccessible::queryAccessibleInterface(widget)->role(), QAccessible::Notification);
+        QCOMPARE(notification->child(0)->text(QAccessible::Name), news.last());
 #endif
 }
 
@@ -477,30 +482,30 @@ void TestAccessibility::eventsOfTheDeal_data()
 
     const QStringList ordiTurn{QStringLiteral("L'ordi retourne 6 de carreau, total 16."),
                                QStringLiteral("L'ordi retourne As de pique, total 17.")};
-    const QString ordiFirst = QStringLiteral("Total de l'ordi 10");
-    const QString ordiTwo = QStringLiteral("Total de l'ordi 16");
+    const QString ordiFirst = QStringLiteral("Total de l'ordi 10.");
+    const QString ordiTwo = QStringLiteral("Total de l'ordi 16.");
     QTest::newRow("deal") << clubsFromFive << QStringLiteral("d") << QStringList() << ordiFirst
-                          << QStringLiteral("Ton total 11");
+                          << QStringLiteral("Ton total 11.");
     QTest::newRow("card") << clubsFromFive << QStringLiteral("dc")
                           << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")}
-                          << ordiFirst << QStringLiteral("Ton total 18");
+                          << ordiFirst << QStringLiteral("Ton total 18.");
     QTest::newRow("card from Terminé")
         << clubsFromFive << QStringLiteral("dtc")
         << QStringList{QStringLiteral("Nouvelle carte 7 de trèfle, total 18.")} << ordiFirst
-        << QStringLiteral("Ton total 18");
+        << QStringLiteral("Ton total 18.");
     QTest::newRow("bust") << clubsFromFive << QStringLiteral("dcc")
                           << QStringList{QStringLiteral("Nouvelle carte 8 de trèfle, total 26.")}
-                          << ordiTwo << QStringLiteral("Ton total 26");
+                          << ordiTwo << QStringLiteral("Ton total 26.");
     QTest::newRow("stand") << clubsFromFive << QStringLiteral("ds")
                            << QStringList{QStringLiteral("L'ordi retourne 6 de carreau, total 16.")}
-                           << ordiTwo << QStringLiteral("Ton total 11");
+                           << ordiTwo << QStringLiteral("Ton total 11.");
     QTest::newRow("fifth card") << fiveSmall << QStringLiteral("dccc") << ordiTurn
-                                << QStringLiteral("Total de l'ordi 17")
-                                << QStringLiteral("Ton total 19");
+                                << QStringLiteral("Total de l'ordi 17.")
+                                << QStringLiteral("Ton total 19.");
     QTest::newRow("fifth card from Terminé")
         << fiveSmall << QStringLiteral("dtccc")
         << QStringList{QStringLiteral("Nouvelle carte 2 de carreau, total 19.")} + ordiTurn
-        << QStringLiteral("Total de l'ordi 17") << QStringLiteral("Ton total 19");
+        << QStringLiteral("Total de l'ordi 17.") << QStringLiteral("Ton total 19.");
     QTest::newRow("new game") << clubsFromFive << QStringLiteral("dcn") << QStringList()
                               << QString() << QString();
 }

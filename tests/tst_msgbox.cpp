@@ -151,7 +151,7 @@ void TestMsgBox::styles()
 
     Form1 form;
     form.show();
-    QString title, prompt, shownDefault;
+    QString title, prompt, shownDefault, readTitle, readPrompt;
     QStringList shownButtons;
     int shownIcon = -1;
     const QWidget *window = nullptr;
@@ -160,6 +160,11 @@ void TestMsgBox::styles()
         window = box->window();
         title = box->windowTitle();
         prompt = box->text();
+        // What a reader reads as the box's title and text: the prompt is its description too,
+        // for a reader that reads as a box's text only labels of three words or more.
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+        readTitle = read->text(QAccessible::Name);
+        readPrompt = read->text(QAccessible::Description);
         shownIcon = box->icon();
         for (QAbstractButton *button : box->buttons())
             shownButtons << button->text();
@@ -173,6 +178,8 @@ void TestMsgBox::styles()
     QCOMPARE(given, result);
     QCOMPARE(title, QStringLiteral("Ouf !"));
     QCOMPARE(prompt, QStringLiteral("Egalité !"));
+    QCOMPARE(readTitle, title);
+    QCOMPARE(readPrompt, prompt);
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);

@@ -178,6 +178,8 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     // control that had it before the box took it.
     const QPointer<QWidget> hadFocus = focusWidget();
 
+    // The box is made out of a reader's hearing; it is told of once it is in view.
+    Unheard unheard;
     BoxFrame &frame = *new BoxFrame(*centralWidget(), bandBelowTheCards(*this));
     keepUntilTheNextBox(frame);
     BoxButtons buttons;
@@ -186,6 +188,7 @@ int Form1::MsgBox(const QString &prompt, int style, const QString &title)
     // A screen reader is told of the box before it takes the focus: the default button is set
     // only then, as it takes the focus at once.
     m_openBox = &box;
+    unheard.end();
     followBox(box);
     if (m_closeRequested) {
         m_openBox = nullptr;

@@ -2,12 +2,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 
 // The channel for news before Qt 6.8, which has no announcements: a notification coming into
 // view, which readers read out at once. Qt's bridge reports a changed name with the object
 // alone, which readers do not speak, so the notification is shown anew for each news. The
 // notification is the window's own child named "news", never seen, which the accessibility
-// factory knows by that name.
+// factory knows by that name. The news is the text of a label inside it, the notification
+// itself having no name: a reader speaks a notification's name and its labels, but brailles
+// its labels alone, and one the same as its name not at all.
 
 namespace
 {
@@ -35,10 +38,13 @@ void Form1::setUpNews()
     // Once per program, for every window it makes.
     static const bool newsKnown = (QAccessible::installFactory(newsInterface), true);
     Q_UNUSED(newsKnown);
-    // Never seen: no size, and no text of its own.
+    // Never seen: no size, and no text but its label's.
     auto *widget = new QWidget(centralWidget());
     widget->setObjectName(QStringLiteral("news"));
     widget->setGeometry(0, 0, 0, 0);
+    auto *text = new QLabel(widget);
+    text->setTextFormat(Qt::PlainText);
+    text->setGeometry(0, 0, 0, 0);
     widget->hide();
 }
 
@@ -46,7 +52,7 @@ void Form1::tell(const QString &news)
 {
     QWidget &widget = newsWidget(*centralWidget());
     widget.hide();
-    widget.setAccessibleName(news);
+    widget.findChild<QLabel *>()->setText(news);
     widget.show();
 }
 

@@ -154,9 +154,17 @@ void Form1::followBox(QMessageBox &box)
 {
     waitForTheKeyboard();
     followTable();
-    if (box.buttons().size() == 1)
-        box.buttons().constFirst()->setAccessibleDescription(Spoken::settlement(
-            m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi, totalShown(Label1(0))));
+    {
+        // Not yet in view: heard once it is.
+        const Unheard unheard;
+        // A reader that reads as a box's text only its labels of three words or more reads its
+        // description first ("Egalité !"); one that reads every label leaves the description.
+        box.setAccessibleDescription(box.text());
+        if (box.buttons().size() == 1)
+            box.buttons().constFirst()->setAccessibleDescription(
+                Spoken::settlement(m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi,
+                                   totalShown(Label1(0))));
+    }
     if (m_reader.newsTold && QAccessible::isActive())
         waitTakingNoInput(Reader::newsTime);
 }

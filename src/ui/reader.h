@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QStringList>
 
 #include <chrono>
@@ -22,4 +23,27 @@ struct Reader {
     bool oldNews = false;
     // Set when the focus passed to a button since the table was followed.
     bool focusPassed = false;
+};
+
+// While it is held, a screen reader hears of no change: of a box being made, before it comes into
+// view. A reader told of a widget out of view may keep it as out of view once it is, and then
+// finds nothing in it to review.
+class Unheard
+{
+public:
+    Unheard() : m_previous(QAccessible::installUpdateHandler([](QAccessibleEvent *) {})) {}
+    ~Unheard() { end(); }
+    Unheard(const Unheard &) = delete;
+    Unheard &operator=(const Unheard &) = delete;
+
+    void end()
+    {
+        if (m_held)
+            QAccessible::installUpdateHandler(m_previous);
+        m_held = false;
+    }
+
+private:
+    QAccessible::UpdateHandler m_previous;
+    bool m_held = true;
 };

@@ -30,7 +30,7 @@ QString settlement(const QStringList &player, int playerTotal, const QStringList
     else if (ordiTotal > 21)
         why = QStringLiteral("L'ordi dépasse 21 avec %1.").arg(ordiTotal);
     else if (playerTotal == ordiTotal)
-        // Said here too: a reader may leave out a box's prompt as short as "Egalité !".
+        // The tie in numbers, as the other outcomes are.
         why = QStringLiteral("Egalité à %1.").arg(playerTotal);
     else
         why = QStringLiteral("Tu as %1, l'ordi %2.").arg(playerTotal).arg(ordiTotal);
@@ -43,7 +43,7 @@ QString settlement(const QStringList &player, int playerTotal, const QStringList
 
 QString total(bool ordi, int total)
 {
-    return (ordi ? QStringLiteral("Total de l'ordi %1") : QStringLiteral("Ton total %1"))
+    return (ordi ? QStringLiteral("Total de l'ordi %1.") : QStringLiteral("Ton total %1."))
         .arg(total);
 }
 

@@ -24,7 +24,9 @@ QString ordiCard(const QString &card, int ordiTotal);
 QString settlement(const QStringList &player, int playerTotal, const QStringList &ordi,
                    int ordiTotal);
 
-// A total label, which names its side: "Total de l'ordi 12", "Ton total 11".
+// A total label, which names its side: "Total de l'ordi 12.", "Ton total 11.". The full stop
+// ends it where a reader reviewing the row reads the first card next: "Ton total 11. 7 de
+// carreau".
 QString total(bool ordi, int total);
 
 // Whose card place 1..10 is: "Carte 2 de l'ordi", "Ta carte 2".

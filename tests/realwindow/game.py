@@ -26,9 +26,9 @@ PLAYER_TURN = (True, False, True)
 AFTER_FIFTH_CARD = (False, False, True)
 ROWS = (BETWEEN_DEALS, PLAYER_TURN, AFTER_FIFTH_CARD)
 
-# A total label's accessible name says whose total it shows ("Total de l'ordi 12", "Ton total
-# 11"); its text, which is what the tests compare, reads "Total : 12".
-TOTAL_NAME = re.compile(r"(?:Total de l'ordi|Ton total) (0|[1-9][0-9]*)")
+# A total label's accessible name says whose total it shows ("Total de l'ordi 12.", "Ton total
+# 11."); its text, which is what the tests compare, reads "Total : 12".
+TOTAL_NAME = re.compile(r"(?:Total de l'ordi|Ton total) (0|[1-9][0-9]*)\.")
 
 
 def shown_total(name):

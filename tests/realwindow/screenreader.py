@@ -106,7 +106,7 @@ def _command_line(pid):
         return "(ended)"
 
 
-def _skip_beside_other_orcas():
+def skip_beside_other_orcas():
     # The tests' Orcas go by another name: an orca is the user's own, and ours would refuse to
     # start beside it.
     others = _other_orcas()
@@ -117,12 +117,14 @@ def _skip_beside_other_orcas():
 
 
 class ScreenReader:
-    def __init__(self, desktop, start_timeout=60):
+    def __init__(self, desktop, start_timeout=60, braille=None):
+        """With `braille` (a BrailleDisplay), Orca brailles on that display too."""
         self.desktop = desktop
+        self.braille = braille
         self.lines = []
         try:
             if not in_own_namespace():
-                _skip_beside_other_orcas()
+                skip_beside_other_orcas()
             self._start(start_timeout)
         except BaseException:
             self.stop()
@@ -165,9 +167,14 @@ class ScreenReader:
         with open(os.path.join(namer, "setproctitle.py"), "w") as module:
             module.write(NAMER)
         env = dict(self.desktop.env, SPEECHD_ADDRESS=f"unix_socket:{socket}", PYTHONPATH=namer)
+        disabled = "braille-monitor,main-window,splash-window"
+        if self.braille is None:
+            disabled = "braille," + disabled
+        else:
+            env.update(self.braille.env())
         self.orca_out = open(os.path.join(runtime, "orca.out"), "w+")
         self.orca = subprocess.Popen(
-            _orca_command() + ["--disable", "braille,braille-monitor,main-window,splash-window",
+            _orca_command() + ["--disable", disabled,
                                "--user-prefs", prefs, "--debug-file", os.ttyname(slave)],
             env=env, start_new_session=True, stdin=subprocess.DEVNULL,
             stdout=self.orca_out, stderr=subprocess.STDOUT)

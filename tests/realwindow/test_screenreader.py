@@ -125,9 +125,9 @@ class ScreenReaderTest(GameTestCase):
         hands = settlement(table)
         said = self.reader.wait_for(lambda s: hands in s, "the box's account spoken", mark)
         alert = said.index(f"alert {box.title}")
-        # Orca 48 leaves out a dialog's labels of fewer than three words ("Egalité !"); the
-        # account then says the outcome itself.
-        self.assertTrue(box.prompt in said[alert:] or hands.startswith("Egalité"), said)
+        # Orca 48 reads a box's description before its labels, which it reads only of three
+        # words or more: the prompt is heard either way, "Egalité !" too.
+        self.assertIn(box.prompt, said[alert:])
         self.assertLess(alert, said.index(hands))
 
         self.reader_forgets()
