@@ -1,7 +1,9 @@
 #include "platform.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QRegularExpression>
 #include <QString>
 #include <QTimer>
@@ -48,6 +50,77 @@ private:
     const QSize m_size;
 };
 
+// Qt's Wayland client up to 6.4 handles the compositor's done for a window's frame callback on
+// a thread of its own, which destroys the callback, while hiding or destroying the window
+// destroys it on the main thread; neither takes a lock (Qt 6.5 mended it: "Fix frame sync related
+// to unprotected multithread access"). A done that comes as the window goes has the callback
+// destroyed twice: libwayland aborts the program ("wl_proxy_unref: Assertion 'proxy->refcount >
+// 0' failed"), or the thread uses the freed window. The menu's popup goes as an item is chosen,
+// and the window as the program quits, each just after it was drawn.
+constexpr bool frameCallbackUnguarded = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+
+// Qt's own bound on the compositor's frame: past it, Qt takes the window as not shown, and a
+// compositor that sends no frame for it sends no done either.
+constexpr int frameBound = 100;
+
+// Ends a wait at the window's next update, which Qt delivers once no frame callback is pending;
+// the update is not passed on, so that the window draws no new frame before it goes.
+class UpdateWait : public QObject
+{
+public:
+    explicit UpdateWait(QEventLoop &loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        m_loop.quit();
+        return true;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+// Watches the application for every window given a surface, and holds each one's hiding until
+// its frame has ended: Qt tells of the hiding before it takes the surface down.
+class FrameEnd : public QObject
+{
+public:
+    explicit FrameEnd(QObject &owner) : QObject(&owner) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated)
+            if (auto *window = qobject_cast<QWindow *>(watched))
+                connect(window, &QWindow::visibleChanged, this, &FrameEnd::visibilityChanged,
+                        Qt::UniqueConnection);
+        return false;
+    }
+
+private:
+    void visibilityChanged(bool visible)
+    {
+        auto *window = qobject_cast<QWindow *>(sender());
+        if (visible || !window || !window->isExposed())
+            return;
+        QEventLoop loop;
+        UpdateWait wait(loop);
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        window->installEventFilter(&wait);
+        window->requestUpdate();
+        bound.start(frameBound);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        window->removeEventFilter(&wait);
+    }
+};
+
 // The handler that was in use before dropQtNoise put its own in front. Qt keeps one plain
 // function as the handler, so the one it hands on to can only be kept here.
 std::atomic<QtMessageHandler> nextMessageHandler{nullptr};
@@ -72,6 +145,12 @@ void keepSizeUnderOwnTitleBar(QWidget &window, QSize size)
 {
     if (onWayland())
         window.installEventFilter(new TitleBarWatch(window, size));
+}
+
+void letFramesEndBeforeHiding(QWidget &window)
+{
+    if (frameCallbackUnguarded && onWayland())
+        QCoreApplication::instance()->installEventFilter(new FrameEnd(window));
 }
 
 // Qt's Wayland text input (text-input-v3, Qt 6.4 to 6.8 and newer releases alike) keeps the

@@ -28,6 +28,13 @@ bool placesWindows();
 // its own size, once, when Qt's title bar comes.
 void keepSizeUnderOwnTitleBar(QWidget &window, QSize size);
 
+// Where Qt's Wayland client destroys a frame callback twice when a window's surface goes as the
+// compositor's frame ends (Qt up to 6.4; the fault is told where it is defined), every window of
+// the application lets its last frame end before it is hidden, within a bound. Watches for as long
+// as the window lives. A window hidden before the program quits is let end so: once the
+// application has quit, no event loop runs to wait in.
+void letFramesEndBeforeHiding(QWidget &window);
+
 // Whether a line Qt logs is Qt's warning of a text-input leave for a surface Qt has already
 // destroyed; the fault is told where it is defined.
 bool staleTextInputLeave(QtMsgType type, const QMessageLogContext &context, const QString &message);
