@@ -20,7 +20,8 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Watches the window's resizes until the frame Qt draws around it is there.
+// Watches the window's resizes from the moment the frame Qt draws around it is there until the
+// window takes a size chosen knowing of that frame.
 class TitleBarWatch : public QObject
 {
 public:
@@ -35,11 +36,24 @@ protected:
         // On Wayland a frame is Qt's own: the compositor draws none around a client.
         if (!handle || handle->frameMargins().isNull())
             return false;
-        // A size the player chose, a maximised window or a size the compositor chose knowing
-        // of the frame stays; only a size worked out before the frame came is undone.
-        if (m_window.size() != m_size && m_window.windowState() == Qt::WindowNoState)
+        const QMargins frame = handle->frameMargins();
+        // The size the compositor worked out before the frame came, the frame then fitted
+        // inside it. A compositor may send it again after the window took its own size back
+        // (KWin answers the window's first geometry, without the frame, once the frame is
+        // there).
+        const QSize withoutFrame = m_size.shrunkBy(frame);
+        const bool first = !m_framed;
+        m_framed = true;
+        if (m_window.size() == m_size)
+            return false;
+        // A maximised window, or any other size, is the player's or the compositor's choice
+        // knowing of the frame, and stays.
+        if (m_window.windowState() == Qt::WindowNoState &&
+            (first || m_window.size() == withoutFrame)) {
             QTimer::singleShot(0, &m_window,
                                [window = &m_window, size = m_size] { window->resize(size); });
+            return false;
+        }
         m_window.removeEventFilter(this);
         deleteLater();
         return false;
@@ -48,6 +62,7 @@ protected:
 private:
     QWidget &m_window;
     const QSize m_size;
+    bool m_framed = false;
 };
 
 // Qt's Wayland client up to 6.4 handles the compositor's done for a window's frame callback on

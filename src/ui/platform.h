@@ -25,7 +25,9 @@ bool placesWindows();
 // Where Qt draws the window's title bar itself (a Wayland compositor that draws none), the
 // compositor may have worked out the window's size before that title bar was there; Qt then
 // fits the bar inside that size, at the cost of the client area. The window is given back
-// its own size, once, when Qt's title bar comes.
+// its own size when Qt's title bar comes, and again whenever the compositor sends that size
+// once more, until the window takes another size (the player's or the compositor's, knowing of
+// the bar), which it keeps.
 void keepSizeUnderOwnTitleBar(QWidget &window, QSize size);
 
 // Where Qt's Wayland client destroys a frame callback twice when a window's surface goes as the

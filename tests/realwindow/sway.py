@@ -228,6 +228,12 @@ class SwayDesktop(CompositorDesktop):
     def compositor_log(self):
         return log_tail(self.sway_log_path)
 
+    def resize(self, pid, width, height):
+        """Gives the process's window a size, as a player's resize through the compositor
+        does: the surface's, Qt's frame included where Qt draws one."""
+        run = self._client(["swaymsg", f"[pid={pid}]", "resize", "set", str(width), str(height)])
+        assert run.returncode == 0, f"swaymsg resize: {_command_output(run)}"
+
     def close_window(self, pid):
         """Closes the process's window as the compositor's own close does (xdg_toplevel's
         close)."""
