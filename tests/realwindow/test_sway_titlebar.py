@@ -50,11 +50,12 @@ class OwnTitleBarTest(SwayTestCase):
         self.window_up()
 
     def test_frameless_size_sent_again(self):
-        """The compositor sends again the size the window had before Qt's title bar came (604
-        by 438 for the whole surface, as KWin does once the bar is there): the client area
-        comes back to 604x419."""
+        """The compositor sends again the size the window had before Qt's title bar came (the
+        window's own, menu bar and client area, for the whole surface), as KWin does once the
+        bar is there: the client area comes back to 604x419."""
         self.window_up()
-        self.desktop.resize(self.game.process.pid, 604, 438)
+        game = self.game
+        self.desktop.resize(game.process.pid, *game.extents(game.frame)[2:])
         time.sleep(SETTLE)
         self.wait_client_area("the client area back at its size after the compositor's resize")
 
