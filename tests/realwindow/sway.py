@@ -375,7 +375,7 @@ class SwayTestCase(GameTestCase):
         return game
 
     def _report(self):
-        if self._problems() > self._problems_before:
+        if self._new_failure():
             path = self.desktop.save_screenshot(artifact_path(self.id()))
             print(f"\nscreenshot at failure: {path}", flush=True)
             print(f"game output:\n{self.game.output()}", flush=True)

@@ -261,7 +261,7 @@ class WaylandTestCase(GameTestCase):
         return game
 
     def _report(self):
-        if self._problems() > self._problems_before:
+        if self._new_failure():
             with open("/etc/debian_version") as version:
                 print(f"\non Debian {version.read().strip()}", flush=True)
             print(f"game output:\n{self.game.output()}", flush=True)
