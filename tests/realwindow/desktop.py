@@ -140,12 +140,19 @@ class Desktop:
         extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
         request = event.ClientMessage(window=probe, client_type=self.x.intern_atom(
             "_NET_REQUEST_FRAME_EXTENTS"), data=(32, [0] * 5))
-        self.root.send_event(request, event_mask=X.SubstructureRedirectMask |
-                             X.SubstructureNotifyMask)
-        self.x.flush()
+
+        def answered():
+            if probe.get_full_property(extents, 0):
+                return True
+            # Asked again until answered: openbox may pass over a request that comes while
+            # it is still starting.
+            self.root.send_event(request, event_mask=X.SubstructureRedirectMask |
+                                 X.SubstructureNotifyMask)
+            self.x.flush()
+            return False
         try:
-            poll(lambda: probe.get_full_property(extents, 0), 10,
-                 "openbox to take its key bindings again after the first key")
+            poll(answered, 10, "openbox to take its key bindings again after the first key",
+                 interval=0.1)
         finally:
             probe.destroy()
             self.x.flush()
