@@ -30,11 +30,11 @@ bool placesWindows();
 // the bar), which it keeps.
 void keepSizeUnderOwnTitleBar(QWidget &window, QSize size);
 
-// Where Qt's Wayland client destroys a frame callback twice when a window's surface goes as the
-// compositor's frame ends (Qt up to 6.4; the fault is told where it is defined), every window of
-// the application lets its last frame end before it is hidden, within a bound. Watches for as long
-// as the window lives. A window hidden before the program quits is let end so: once the
-// application has quit, no event loop runs to wait in.
+// Where Qt's Wayland client destroys a frame callback twice when a window's surface goes just
+// as the compositor's frame ends (Qt up to 6.4; the fault is told where it is defined), every
+// window of the application lets its last frame end, within a bound, before it is hidden. It
+// watches for as long as the window lives. Only a window hidden while the application runs is
+// held so: once the application has quit, no event loop runs to wait in.
 void letFramesEndBeforeHiding(QWidget &window);
 
 // Whether a line Qt logs is Qt's warning of a text-input leave for a surface Qt has already
