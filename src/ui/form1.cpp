@@ -147,6 +147,7 @@ Form1::Form1()
     else
         resize(size);
     Platform::keepSizeUnderOwnTitleBar(*this, size);
+    Platform::letFramesEndBeforeHiding(*this);
 
     // Destroyed by another client, the window is closed as by its close box.
     m_destroyWatcher = Platform::destroyWatcher(*this, [this] {
@@ -250,7 +251,10 @@ void Form1::mnuquit_Click()
         End();
 }
 
+// The window goes before the application quits, while an event loop can still wait for its
+// last frame.
 void Form1::End()
 {
+    hide();
     QCoreApplication::exit(0);
 }

@@ -22,7 +22,9 @@ class QWindow;
 // take no input: the window's own on its QWindow until it first comes on the screen, to centre
 // it with its frame then (form1.cpp); the X destroy watcher, a native filter, to close it when
 // another client destroys it (x11watcher.cpp); and on Wayland the title-bar watch on the
-// window, to give it back its size under the title bar Qt draws (platform.cpp).
+// window, to give it back its size under the title bar Qt draws, and, with Qt's Wayland client
+// up to 6.4, the frame-end filter on the application, to hold each window's hiding until its
+// last frame has ended (platform.cpp).
 //
 // - A key held down gives one press and one release. Its repeats are known by what the window
 //   system delivers, not only by Qt's flag: under load Qt may not pair X's release and press

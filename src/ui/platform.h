@@ -27,8 +27,17 @@ bool placesWindows();
 // Where Qt draws the window's title bar itself (a Wayland compositor that draws none), the
 // compositor may have worked out the window's size before that title bar was there; Qt then
 // fits the bar inside that size, at the cost of the client area. The window is given back
-// its own size, once, when Qt's title bar comes.
+// its own size when Qt's title bar comes, and again whenever the compositor sends that size
+// once more, until the window takes another size (the player's or the compositor's, knowing of
+// the bar), which it keeps.
 void keepSizeUnderOwnTitleBar(QWidget &window, QSize size);
+
+// Where Qt's Wayland client destroys a frame callback twice when a window's surface goes just
+// as the compositor's frame ends (Qt up to 6.4; the fault is told where it is defined), every
+// window of the application lets its last frame end, within a bound, before it is hidden. It
+// watches for as long as the window lives. Only a window hidden while the application runs is
+// held so: once the application has quit, no event loop runs to wait in.
+void letFramesEndBeforeHiding(QWidget &window);
 
 // Whether a line Qt logs is Qt's warning of a text-input leave for a surface Qt has already
 // destroyed; the fault is told where it is defined.

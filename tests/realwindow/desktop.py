@@ -6,6 +6,7 @@ gives the tests a person's means: xdotool for the mouse and keys, the X server f
 screenshots, AT-SPI for the texts, names and states a screen reader would read.
 """
 
+import itertools
 import os
 import re
 import select
@@ -122,7 +123,39 @@ class Desktop:
         self.root = self.x.screen().root
         wm_check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         poll(lambda: self.root.get_full_property(wm_check, 0), 10, "the window manager")
+        self._settle_keyboard()
         poll(self._a11y_bus_up, 10, "the accessibility bus")
+
+    def _settle_keyboard(self):
+        """Types a first key and waits for openbox to have taken its key bindings again. The
+        first key xdotool types makes the X server switch the core keyboard to the XTEST one
+        and tell every client that the keyboard's mapping changed; openbox then lets go of all
+        its key bindings and takes them again, and a key typed meanwhile reaches the focused
+        window instead, Alt+F4 included. openbox handles events in turn: once it has answered
+        a request for a window's frame extents, sent after the key, it has taken them."""
+        from Xlib import X
+        from Xlib.protocol import event
+        self.key("shift")
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
+        request = event.ClientMessage(window=probe, client_type=self.x.intern_atom(
+            "_NET_REQUEST_FRAME_EXTENTS"), data=(32, [0] * 5))
+
+        def answered():
+            if probe.get_full_property(extents, 0):
+                return True
+            # Asked again until answered: openbox may pass over a request that comes while
+            # it is still starting.
+            self.root.send_event(request, event_mask=X.SubstructureRedirectMask |
+                                 X.SubstructureNotifyMask)
+            self.x.flush()
+            return False
+        try:
+            poll(answered, 10, "openbox to take its key bindings again after the first key",
+                 interval=0.1)
+        finally:
+            probe.destroy()
+            self.x.flush()
 
     def _start_session_bus(self):
         read_end, write_end = os.pipe()
@@ -221,6 +254,31 @@ class Desktop:
                 continue
         return found
 
+    def key_presses(self, window):
+        """Starts watching the key presses that reach a window, as another client may; returns
+        a function giving their keycodes so far. A key the window manager binds never reaches
+        the window."""
+        from Xlib import X
+        from Xlib import display as xdisplay
+        watch = xdisplay.Display(self.env["DISPLAY"])
+        watch.create_resource_object("window", window.id).change_attributes(
+            event_mask=X.KeyPressMask)
+        watch.sync()
+        seen = []
+
+        def presses():
+            while watch.pending_events():
+                news = watch.next_event()
+                if news.type == X.KeyPress:
+                    seen.append(news.detail)
+            return seen
+        return presses
+
+    def active_window(self):
+        """The window the window manager has given the focus to, as its id, or None."""
+        prop = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"), 0)
+        return prop.value[0] if prop and len(prop.value) else None
+
     def frame_extents(self, window):
         prop = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"), 0)
         return tuple(prop.value) if prop else (0, 0, 0, 0)  # left, right, top, bottom
@@ -242,6 +300,12 @@ def log_tail(path, size=3000):
 
 
 def artifact_path(name):
+    """A path of its own for a failure's screenshot: two taken within the same second, by one
+    test or two, keep their own names."""
     base = os.environ.get("TRESSAC_ARTIFACTS", tempfile.gettempdir())
-    stamp = time.strftime("%H%M%S")
-    return os.path.join(base, f"{re.sub(r'[^A-Za-z0-9_.-]', '_', name)}-{stamp}.png")
+    stem = os.path.join(base, f"{re.sub(r'[^A-Za-z0-9_.-]', '_', name)}-{time.strftime('%H%M%S')}")
+    path = f"{stem}.png"
+    for count in itertools.count(2):
+        if not os.path.exists(path):
+            return path
+        path = f"{stem}-{count}.png"

@@ -347,9 +347,18 @@ class GameTestCase(unittest.TestCase):
         result = getattr(self, "_result", None)
         return len(result.failures) + len(result.errors) if result is not None else 0
 
+    def _new_failure(self):
+        """Whether the test failed since its last report. Cleanups run once the test's
+        failures are recorded, the last game's report first, before any game is stopped: a
+        test that started a second game reports once, with that game still up."""
+        problems = self._problems()
+        if problems <= self._problems_before:
+            return False
+        self._problems_before = problems
+        return True
+
     def _report(self):
-        # Cleanups run once the test's failures are recorded.
-        if self._problems() > self._problems_before:
+        if self._new_failure():
             path = self.desktop.save_screenshot(artifact_path(self.id()))
             print(f"\nscreenshot at failure: {path}", flush=True)
             print(f"game output:\n{self.game.output()}", flush=True)

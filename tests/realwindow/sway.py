@@ -228,6 +228,18 @@ class SwayDesktop(CompositorDesktop):
     def compositor_log(self):
         return log_tail(self.sway_log_path)
 
+    def resize(self, pid, width, height):
+        """Gives the process's window a size, as a player's resize through the compositor
+        does: the surface's, Qt's frame included where Qt draws one."""
+        run = self._client(["swaymsg", f"[pid={pid}]", "resize", "set", str(width), str(height)])
+        assert run.returncode == 0, f"swaymsg resize: {_command_output(run)}"
+
+    def close_window(self, pid):
+        """Closes the process's window as the compositor's own close does (xdg_toplevel's
+        close)."""
+        run = self._client(["swaymsg", f"[pid={pid}]", "kill"])
+        assert run.returncode == 0, f"swaymsg kill: {_command_output(run)}"
+
 
 class OwnTitleBarSwayDesktop(SwayDesktop):
     """sway leaving the game's window to draw its own title bar, as GNOME, weston and a KWin
@@ -246,8 +258,8 @@ class SwayGame(WaylandGame):
     """The game on sway: keys typed through the compositor, its boxes found wherever they are
     drawn, its pixels read from the output."""
 
-    def __init__(self, desktop, query_timeout_ms=1500):
-        super().__init__(desktop, query_timeout_ms)
+    def __init__(self, desktop, query_timeout_ms=1500, env=None):
+        super().__init__(desktop, query_timeout_ms, env)
         self.window = poll(lambda: desktop.content_rect(self.process.pid), 15,
                            "the game's window in sway's tree")
         # Read now: while the computer's turn holds the game, AT-SPI answers nothing.
@@ -331,6 +343,14 @@ class KeyReferee(Referee):
         self.game.wait_no_box()
 
 
+def game_env(**variables):
+    """Marks a test whose game starts with these variables in its environment as well."""
+    def mark(test):
+        test.game_env = variables
+        return test
+    return mark
+
+
 class SwayTestCase(GameTestCase):
     """A game on a private sway desktop; a failure saves grim's screenshot and prints the
     game's and sway's output."""
@@ -341,8 +361,10 @@ class SwayTestCase(GameTestCase):
         cls.addClassCleanup(cls.desktop.stop)
 
     def start_game(self):
+        # A test marked by game_env starts its game with those variables too.
+        env = getattr(getattr(self, self._testMethodName), "game_env", None)
         try:
-            game = SwayGame(self.desktop)
+            game = SwayGame(self.desktop, env=env)
         except BaseException:
             print(f"\nscreenshot: {self.desktop.save_screenshot(artifact_path(self.id()))}")
             print(f"sway's log:\n{self.desktop.compositor_log()}", flush=True)
@@ -352,7 +374,7 @@ class SwayTestCase(GameTestCase):
         return game
 
     def _report(self):
-        if self._problems() > self._problems_before:
+        if self._new_failure():
             path = self.desktop.save_screenshot(artifact_path(self.id()))
             print(f"\nscreenshot at failure: {path}", flush=True)
             print(f"game output:\n{self.game.output()}", flush=True)

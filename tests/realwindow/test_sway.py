@@ -4,6 +4,7 @@ access key takes effect, an outcome box is answered by one fresh press and settl
 once, a key held from before the box came up answers nothing, the menu's quit ends the
 program cleanly, and a box is drawn inside the game's window below the cards."""
 
+import os
 import re
 import time
 
@@ -12,9 +13,12 @@ from desktop import QUIT_TITLE, poll
 from game import PLACES, PLAYER_TURN, main
 from referee import score_line
 import wayland
-from sway import KeyReferee, SwayTestCase
+from sway import KeyReferee, SwayTestCase, game_env
 
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
+# Widens the race of Qt's Wayland client (up to 6.4) between a frame's end and its window's
+# going, so that a window that goes with a frame pending meets the frame's end every time.
+FRAME_RACE = os.environ["TRESSAC_FRAMERACE"]
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
 MAX_DEALS = 12
 # The client repeats a held key from the compositor's repeat settings (sway's: from 600 ms on,
@@ -104,6 +108,30 @@ class SwayTest(SwayTestCase):
 
     def test_quit_from_the_menu(self):
         """Alt+F, Q asks; Alt+O on "&Oui" ends the program with status 0 and nothing written."""
+        self.quit_from_the_menu()
+
+    # The menu's popup goes as Q is typed, just after it was drawn, and the window as the game
+    # quits, just after the box went: each with a frame of the compositor pending.
+    @game_env(LD_PRELOAD=FRAME_RACE)
+    def test_quit_from_the_menu_as_a_frame_ends(self):
+        """The menu's quit ends the program cleanly though the compositor's frames end just as
+        the popup and the window go."""
+        self.quit_from_the_menu()
+
+    # The close takes the box and the window down in the pass that draws the box's going,
+    # before that frame reaches the compositor.
+    def test_close_with_the_quit_box_up(self):
+        """sway's close while the quit box is up ends the program with status 0 and nothing
+        written."""
+        game = self.game
+        game.open_file_menu()
+        self.desktop.key("q")
+        self.assertEqual(game.wait_box().title, QUIT_TITLE)
+        self.desktop.close_window(game.process.pid)
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(own_output(game.output()), "", "the game wrote on its output")
+
+    def quit_from_the_menu(self):
         game = self.game
         game.open_file_menu()
         self.desktop.key("q")

@@ -1,7 +1,7 @@
 """The window as it comes up, as the window manager closes it, and enlarged."""
 
 from cards import BACK_ID, BACK_NAME, Pictures
-from desktop import SCREEN, TITLE, poll
+from desktop import SCREEN, TITLE, Timeout, poll
 from game import (BETWEEN_DEALS, BUTTON_SIZE, BUTTONS, PLACES, SCORE_LINE, TOTAL_ORDI,
                   TOTAL_PLAYER, GameTestCase, main)
 
@@ -79,15 +79,29 @@ class WindowTest(GameTestCase):
             with self.subTest(way=way):
                 if self.game.process.poll() is not None:
                     self.game = self.start_game()
+                game = self.game
+                # The window manager closes the window it has given the focus to, which it
+                # may do after Qt takes its window for active.
+                poll(lambda: self.desktop.active_window() == game.window.id, 10,
+                     "the window manager to give the game's window the focus")
+                presses = self.desktop.key_presses(game.window)
                 close()
                 titles = set()
 
                 def ended():
-                    titles.update(self.game.windows())
-                    return self.game.process.poll() is not None
-                poll(ended, 10, "the game to end")
+                    titles.update(game.windows())
+                    return game.process.poll() is not None
+                try:
+                    poll(ended, 10, f"the game to end after {way}")
+                except Timeout:
+                    if not self.desktop.top_windows(game.process.pid):
+                        self.fail(f"10 s after {way}, the window is gone but the game still runs")
+                    keys = presses()
+                    self.fail(f"10 s after {way}, the game's window is still up" +
+                              (f"; keys reached it instead of the window manager: {keys}"
+                               if keys else ""))
                 self.assertEqual(titles - {TITLE}, set(), "a box was shown")
-                self.assertEqual(self.game.process.returncode, 0)
+                self.assertEqual(game.process.returncode, 0)
 
     def test_enlarging_moves_no_control(self):
         before = self.layout()

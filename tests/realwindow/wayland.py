@@ -114,13 +114,13 @@ class WaylandDesktop(CompositorDesktop):
 class WaylandGame(Game):
     """The game started on Qt's Wayland platform and seen through AT-SPI alone."""
 
-    def __init__(self, desktop, query_timeout_ms=1500):
+    def __init__(self, desktop, query_timeout_ms=1500, env=None):
         import pyatspi
         self.pyatspi = pyatspi
         self.desktop = desktop
         pyatspi.setTimeout(query_timeout_ms, query_timeout_ms)
         self.env = dict(desktop.env, QT_QPA_PLATFORM="wayland",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         self.log = open(os.path.join(desktop.runtime, "tressac.log"), "w+b")
         self.process = subprocess.Popen([os.environ["TRESSAC"]], env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=self.log,
@@ -259,7 +259,7 @@ class WaylandTestCase(GameTestCase):
         return game
 
     def _report(self):
-        if self._problems() > self._problems_before:
+        if self._new_failure():
             with open("/etc/debian_version") as version:
                 print(f"\non Debian {version.read().strip()}", flush=True)
             print(f"game output:\n{self.game.output()}", flush=True)
