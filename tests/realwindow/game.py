@@ -3,6 +3,7 @@
 import os
 import re
 import subprocess
+import sys
 import time
 import unittest
 from collections import namedtuple
@@ -352,5 +353,8 @@ class GameTestCase(unittest.TestCase):
 
 
 def main():
-    # pyatspi's own deprecation and import warnings say nothing about the game.
-    unittest.main(verbosity=2, warnings="ignore")
+    # pyatspi's own deprecation and import warnings say nothing about the game. The report goes
+    # to the standard output, so that anything on the standard error is a fault of its own (an
+    # autopkgtest fails on it).
+    unittest.main(testRunner=unittest.TextTestRunner(stream=sys.stdout, verbosity=2),
+                  warnings="ignore")
