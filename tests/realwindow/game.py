@@ -10,7 +10,7 @@ from collections import namedtuple
 
 from cards import PLACE_SIZE
 from desktop import (OUTCOME_TITLES, QUIT_TITLE, TITLE, Desktop, Timeout, artifact_path,
-                     poll)
+                     log_tail, poll)
 
 # Where each control sits in the client area (below the menu bar), in pixels.
 TOTAL_ORDI = (32, 72)
@@ -329,6 +329,8 @@ class GameTestCase(unittest.TestCase):
             game = Game(self.desktop)
         except BaseException:
             print(f"\nscreenshot: {self.desktop.save_screenshot(artifact_path(self.id()))}")
+            print("game output:\n" + log_tail(os.path.join(self.desktop.runtime, "tressac.log")),
+                  flush=True)
             raise
         self.addCleanup(game.stop)
         # Runs before the game is stopped: cleanups go last in, first out.
