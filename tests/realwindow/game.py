@@ -68,6 +68,9 @@ class Game:
         poll(self._active, 10, "the game's window to be active")
 
     def _main_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the game ended before its window came, status "
+                                 f"{self.process.returncode}")
         for window, title in self.desktop.top_windows(self.process.pid).items():
             if title == TITLE:
                 return window
