@@ -221,6 +221,9 @@ class Desktop:
         self.xdotool("mousemove", x, y, "click", "1")
 
     def save_screenshot(self, path):
+        """Saves the whole screen; returns where, or why not."""
+        if shutil.which("import") is None:
+            return "none taken (ImageMagick's import is not installed)"
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root", path],
                        env=self.env, timeout=30, check=False)

@@ -3,13 +3,14 @@
 import os
 import re
 import subprocess
+import sys
 import time
 import unittest
 from collections import namedtuple
 
 from cards import PLACE_SIZE
 from desktop import (OUTCOME_TITLES, QUIT_TITLE, TITLE, Desktop, Timeout, artifact_path,
-                     poll)
+                     log_tail, poll)
 
 # Where each control sits in the client area (below the menu bar), in pixels.
 TOTAL_ORDI = (32, 72)
@@ -67,6 +68,9 @@ class Game:
         poll(self._active, 10, "the game's window to be active")
 
     def _main_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the game ended before its window came, status "
+                                 f"{self.process.returncode}")
         for window, title in self.desktop.top_windows(self.process.pid).items():
             if title == TITLE:
                 return window
@@ -332,6 +336,8 @@ class GameTestCase(unittest.TestCase):
             game = Game(self.desktop)
         except BaseException:
             print(f"\nscreenshot: {self.desktop.save_screenshot(artifact_path(self.id()))}")
+            print("game output:\n" + log_tail(os.path.join(self.desktop.runtime, "tressac.log")),
+                  flush=True)
             raise
         self.addCleanup(game.stop)
         # Runs before the game is stopped: cleanups go last in, first out.
@@ -365,5 +371,8 @@ class GameTestCase(unittest.TestCase):
 
 
 def main():
-    # pyatspi's own deprecation and import warnings say nothing about the game.
-    unittest.main(verbosity=2, warnings="ignore")
+    # pyatspi's own deprecation and import warnings say nothing about the game. The report goes
+    # to the standard output, so that anything on the standard error is a fault of its own (an
+    # autopkgtest fails on it).
+    unittest.main(testRunner=unittest.TextTestRunner(stream=sys.stdout, verbosity=2),
+                  warnings="ignore")

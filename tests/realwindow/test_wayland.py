@@ -5,6 +5,7 @@ places it."""
 
 import os
 import subprocess
+import unittest
 
 from desktop import QUIT_TITLE
 from game import main
@@ -15,6 +16,8 @@ from wayland import (ActionReferee, WaylandTestCase, check_box_place, check_clie
 QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
 MAX_DEALS = 12
+
+
 class WaylandTest(WaylandTestCase):
     def test_deals_then_quit(self):
         self.game = game = self.start_game()
@@ -52,6 +55,8 @@ class WaylandTest(WaylandTestCase):
         self.game = game = self.start_game()
         check_client_area(self, game)
 
+    @unittest.skipUnless(os.environ.get("TRESSAC_TST_MSGBOX"),
+                         "the boxes' Qt Test is built with the sources, and not installed")
     def test_boxes_drawn_in_the_window(self):
         # The Qt Test of the boxes, run here on the Wayland platform: Qt falls back on no
         # other where QT_QPA_PLATFORM names one.
