@@ -210,8 +210,9 @@ class BrailleTest(GameTestCase):
                                      "the next card")
         player = face_up(table.places[5:])
         if hand_total(player) <= 21 and len(player) == 5:
-            # "Terminé" takes the focus and says the hand with the fifth card.
-            self.focused_line(mark, "Terminé", "the fifth card", player_turn(table))
+            # "Terminé" takes the focus with the fifth card, and the computer's turn follows at
+            # once: its line is up for too short a time to pan along it.
+            self.focused_line(mark, "Terminé", "the fifth card")
             return table
         index = self.flash(mark, new_card(player), "the card drawn")
         if hold:
