@@ -104,14 +104,16 @@ class BrailleTest(GameTestCase):
         if self.descriptions:
             line = self.read_line()
             self.assertTrue(line.startswith(name), f"{what}: the line reads {line!r}")
+            wanted, end = rest, ""
         else:
             line = self.read_from_start()
-        # Orca 43 may cut a word at a window's end, and go on with the rest of it in the next:
-        # the cells are checked in order, whatever the windows.
-        self.assertIn(cells(rest), cells(line), f"{what}: the line reads {line!r}")
-        if not self.descriptions:
-            self.assertTrue(cells(line).endswith(cells(f"{rest} {name} push button")),
-                            f"{what}: the line reads {line!r}")
+            wanted, end = "", f"{rest} {name} push button"
+        # Where a window begins again with the letters the last one ended with, they may be
+        # read again or go on (Orca 43 cuts a word at a window's end): one of the ways of
+        # reading the windows must hold the text, cell by cell.
+        self.assertTrue(any(cells(wanted) in reading and reading.endswith(cells(end))
+                            for reading in readings(self.windows)),
+                        f"{what}: the line reads {line!r}")
 
     def read_from_start(self):
         """The whole line, panned back to its start, then read to its end."""
@@ -126,7 +128,7 @@ class BrailleTest(GameTestCase):
         the next change (keys sent back would reach Orca after the next one)."""
         if settle:
             self.settled()
-        pieces = [self.display.lines[-1].text]
+        pieces = self.windows = [self.display.lines[-1].text]
         while len(pieces) < 16 and self.pan("FWINRT"):
             pieces.append(self.display.lines[-1].text)
         return join_windows(pieces)
@@ -299,6 +301,17 @@ class BrailleTest(GameTestCase):
 def cells(text):
     """A text as the cells that show it, without the blanks between words."""
     return text.replace(" ", "")
+
+
+def readings(pieces):
+    """Every way of reading the windows in order, as cells: each window goes on from the last,
+    or begins again with as many letters as the last one ended with."""
+    lines = {pieces[0]}
+    for piece in pieces[1:]:
+        lines = {line + piece[overlap:] for line in lines
+                 for overlap in range(min(len(line), len(piece)) + 1)
+                 if line.endswith(piece[:overlap])}
+    return {cells(line) for line in lines}
 
 
 def join_windows(pieces):
