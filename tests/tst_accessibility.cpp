@@ -101,6 +101,18 @@ void play(TestForm &form, const QString &steps, const std::function<void()> &bef
 }
 
 // Qt's recording keeps a copy of each event and lets go of none.
+// What a reader's braille shows before the focused button (Orca 43): the text of the label the
+// window's client, a container with no role of its own, is labelled by.
+QString tableBrailled(QWidget *client)
+{
+    QAccessibleInterface *container = QAccessible::queryAccessibleInterface(client);
+    if (container->role() != QAccessible::Client)
+        return QStringLiteral("(a client of role %1)").arg(container->role());
+    const auto labels = container->relations(QAccessible::Label);
+    return labels.size() == 1 ? labels.constFirst().first->text(QAccessible::Name)
+                              : QStringLiteral("(%1 labels)").arg(labels.size());
+}
+
 void forgetEvents()
 {
     qDeleteAll(QTestAccessibility::events());
@@ -298,6 +310,7 @@ void TestAccessibility::followTheDeal()
     QPushButton *button = form.buttonWidget(Form1::Button(focused));
     QCOMPARE(QApplication::focusWidget(), button);
     QCOMPARE(button->accessibleDescription(), description);
+    QCOMPARE(tableBrailled(form.centralWidget()), description);
     QStyleOptionButton option;
     option.initFrom(button);
     QVERIFY(option.state.testFlag(QStyle::State_HasFocus));
@@ -362,7 +375,8 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands_data()
                           "Dame de carreau, total 26.");
 }
 
-// The outcome box's OK says why the deal ended, then both hands as they stand.
+// The outcome box's OK says why the deal ended, then both hands as they stand; braille shows
+// the box's title and prompt before them.
 void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
 {
     QFETCH(QList<int>, codes);
@@ -375,10 +389,14 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
     form.deal(codes);
     QStringList buttons;
     QString said;
+    QString brailled;
+    QString heading;
     BoxCloser closer([&](QMessageBox *box) {
         for (QAbstractButton *button : box->buttons())
             buttons.append(button->text());
         said = box->buttons().value(0)->accessibleDescription();
+        brailled = tableBrailled(form.centralWidget());
+        heading = box->windowTitle() + u' ' + box->text();
         box->buttons().value(0)->click();
     });
     for (int i = 0; i < cards; ++i)
@@ -388,6 +406,8 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
     QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(said, description);
+    // Before the box and its OK, braille shows its title, its prompt and the same account.
+    QCOMPARE(brailled, heading + u' ' + description);
 }
 
 void TestAccessibility::enterPressesTheFocusedButton_data()

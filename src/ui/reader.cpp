@@ -4,6 +4,7 @@
 #include "texts.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -25,6 +26,48 @@
 
 namespace
 {
+
+// The table as a reader's braille shows it before the focused control. Orca 43 brailles a
+// focused button as its name alone, after the names of its containers; of a container of no
+// role of its own (a filler) it brailles the label it is labelled by, and it never speaks a
+// filler. So the window's client area, a filler, is labelled by a label never seen, which holds
+// the table as it stands (the hand, the score, or the box up): braille puts it on the focused
+// line, and speech goes on as before. The label is the client's child named "table".
+class TableInterface : public QAccessibleWidget
+{
+public:
+    explicit TableInterface(QWidget *client) : QAccessibleWidget(client, QAccessible::Client) {}
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label)
+            if (QWidget *label = tableLabel(*widget()))
+                found.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
+        return found;
+    }
+
+    static QLabel *tableLabel(const QWidget &client)
+    {
+        return client.findChild<QLabel *>(QStringLiteral("table"), Qt::FindDirectChildrenOnly);
+    }
+};
+
+QAccessibleInterface *tableInterface(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType())
+        if (auto *client = static_cast<QWidget *>(object); TableInterface::tableLabel(*client))
+            return new TableInterface(client);
+    return nullptr;
+}
+
+// The table's label says `table`; a reader hears nothing of it, as it is never in view.
+void sayTable(const QWidget &client, const QString &table)
+{
+    if (QLabel *label = TableInterface::tableLabel(client); label->text() != table)
+        label->setText(table);
+}
 
 // Where the reader is about to read the description afresh, or has just heard the same as
 // news, the change is kept from it; a change that goes out with its text is read out at once
@@ -61,6 +104,19 @@ QStringList turnedUp(const QStringList &before, const QStringList &now)
 void Form1::setUpReader()
 {
     setUpNews();
+    // Never seen: no size, and hidden.
+    auto *table = new QLabel(centralWidget());
+    table->setObjectName(QStringLiteral("table"));
+    table->setTextFormat(Qt::PlainText);
+    table->setGeometry(0, 0, 0, 0);
+    table->hide();
+    // Once per program, for every window it makes; an interface the client already had is
+    // made again by the factory.
+    static const bool tableKnown = (QAccessible::installFactory(tableInterface), true);
+    Q_UNUSED(tableKnown);
+    if (QAccessibleInterface *client = QAccessible::queryAccessibleInterface(centralWidget());
+        client && !dynamic_cast<TableInterface *>(client))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(client));
     for (int place = 1; place <= 10; ++place)
         m_image1[place]->setAccessibleDescription(Spoken::placeOwner(place));
     // Disabling the focused button passes the focus on at once, and a reader reads out the
@@ -144,6 +200,7 @@ void Form1::describeButtons(const QStringList &player, const QStringList &ordi, 
     describe(m_command[Command1], hands, muted, changesCarryTheirText);
     describe(m_command[Command3], hands, muted, changesCarryTheirText);
     describe(m_command[Command2], text(Label2), muted, changesCarryTheirText);
+    sayTable(*centralWidget(), dealInProgress() ? hands : text(Label2));
 }
 
 // As a box comes up, before it takes the focus: the table is followed, the card that ended
@@ -154,6 +211,13 @@ void Form1::followBox(QMessageBox &box)
 {
     waitForTheKeyboard();
     followTable();
+    // The box as braille shows it before its button: the title, the prompt and, on an outcome
+    // box, the account its OK says.
+    QStringList table{box.windowTitle(), box.text()};
+    if (box.buttons().size() == 1)
+        table.append(Spoken::settlement(m_reader.toldPlayer, totalShown(Label1(23)),
+                                        m_reader.toldOrdi, totalShown(Label1(0))));
+    sayTable(*centralWidget(), table.join(u' '));
     {
         // Not yet in view: heard once it is.
         const Unheard unheard;
@@ -161,9 +225,7 @@ void Form1::followBox(QMessageBox &box)
         // description first ("Egalité !"); one that reads every label leaves the description.
         box.setAccessibleDescription(box.text());
         if (box.buttons().size() == 1)
-            box.buttons().constFirst()->setAccessibleDescription(
-                Spoken::settlement(m_reader.toldPlayer, totalShown(Label1(23)), m_reader.toldOrdi,
-                                   totalShown(Label1(0))));
+            box.buttons().constFirst()->setAccessibleDescription(table.constLast());
     }
     if (m_reader.newsTold && QAccessible::isActive())
         waitTakingNoInput(Reader::newsTime);

@@ -8,8 +8,10 @@ the text Orca gives it, Orca translating nothing (uncontracted).
 Each card's news comes as a flash, which must stay up for Orca's whole flash time unless the
 game's next news or box replaces it, and no step leaves the display blank. Orca 48 brailles a
 focused button's description after its name, so there the hand, the box's account and the
-score are on the focused line; Orca 43 brailles the name and role alone, and names the box's
-title only in the context before its button (the steps it does not show are printed)."""
+score are on the focused line, read by panning right; Orca 43 brailles the name and role alone,
+after its containers, and there the table as the game labels the window's client (the hand, the
+score, or a box's title, prompt and account) comes before the box and the button, read from the
+line's start. The steps a release does not show are printed."""
 
 import re
 import subprocess
@@ -92,24 +94,42 @@ class BrailleTest(GameTestCase):
 
     def focused_line(self, since, name, what, rest=""):
         """Waits for the focused button's line, and reads it whole by panning: the name and
-        role first, then, where Orca brailles it, `rest` (the description)."""
+        role, then the description where Orca brailles it (Orca 48); where it brailles the
+        containers before the button instead (Orca 43), the table comes before them, and the
+        line is read from its start."""
         self.display.wait_for(lambda s: any(t.startswith(name) for t in s),
                               f"{what}: the line of {name!r}", since, STEP_TIMEOUT)
         if not rest:
             return
-        if not self.descriptions:
-            self.unshown.append(f"{what} ({rest!r})")
-            return
-        line = self.read_line()
-        self.assertTrue(line.startswith(name), f"{what}: the line reads {line!r}")
-        self.assertIn(rest, line, f"{what}: the line reads {line!r}")
+        if self.descriptions:
+            line = self.read_line()
+            self.assertTrue(line.startswith(name), f"{what}: the line reads {line!r}")
+            wanted, end = rest, ""
+        else:
+            line = self.read_from_start()
+            wanted, end = "", f"{rest} {name} push button"
+        # Where a window begins again with the letters the last one ended with, they may be
+        # read again or go on (Orca 43 cuts a word at a window's end): one of the ways of
+        # reading the windows must hold the text, cell by cell.
+        self.assertTrue(any(cells(wanted) in reading and reading.endswith(cells(end))
+                            for reading in readings(self.windows)),
+                        f"{what}: the line reads {line!r}")
 
-    def read_line(self):
+    def read_from_start(self):
+        """The whole line, panned back to its start, then read to its end."""
+        self.settled()
+        for _ in range(16):
+            if not self.pan("FWINLT"):
+                break
+        return self.read_line(settle=False)
+
+    def read_line(self, settle=True):
         """The whole line, panned through window by window to its end, where it stays until
         the next change (keys sent back would reach Orca after the next one)."""
-        self.settled()
-        pieces = [self.display.lines[-1].text]
-        while len(pieces) < 8 and self.pan("FWINRT"):
+        if settle:
+            self.settled()
+        pieces = self.windows = [self.display.lines[-1].text]
+        while len(pieces) < 16 and self.pan("FWINRT"):
             pieces.append(self.display.lines[-1].text)
         return join_windows(pieces)
 
@@ -134,15 +154,6 @@ class BrailleTest(GameTestCase):
         except AssertionError:
             return False
         return True
-
-    def context(self, since, text, what):
-        """Orca 43 brailles the names of the focused button's ancestors before it: panned to
-        the left, the window shows the box's title there."""
-        self.display.command("FWINLT")
-        self.display.wait_for(lambda s: any(text in t for t in s),
-                              f"{what}: {text!r} before the focused button", since,
-                              STEP_TIMEOUT)
-        self.display.command("FWINRT")
 
     def review(self, box, what):
         """Flat review (the keypad's minus, no Num Lock) starts on the box's button; the line
@@ -201,8 +212,9 @@ class BrailleTest(GameTestCase):
                                      "the next card")
         player = face_up(table.places[5:])
         if hand_total(player) <= 21 and len(player) == 5:
-            # "Terminé" takes the focus and says the hand with the fifth card.
-            self.focused_line(mark, "Terminé", "the fifth card", player_turn(table))
+            # "Terminé" takes the focus with the fifth card, and the computer's turn follows at
+            # once: its line is up for too short a time to pan along it.
+            self.focused_line(mark, "Terminé", "the fifth card")
             return table
         index = self.flash(mark, new_card(player), "the card drawn")
         if hold:
@@ -213,12 +225,13 @@ class BrailleTest(GameTestCase):
         """The outcome box: its OK's line, with the account where Orca brailles it, and its
         title and prompt; Space answers it, and the score is shown."""
         box = self.game.wait_box()
-        self.focused_line(mark, "OK", what, settlement(table))
         if self.descriptions:
+            self.focused_line(mark, "OK", what, settlement(table))
             self.unshown.append(f"{what}: the title and prompt ({box.title!r}, {box.prompt!r})")
         else:
-            self.context(mark, f"{box.title} alert", what)
-            self.unshown.append(f"{what}: the prompt ({box.prompt!r})")
+            # The title, the prompt and the account, before the box and its button.
+            self.focused_line(mark, "OK", what,
+                              f"{box.title} {box.prompt} {settlement(table)} {box.title} alert")
         self.review(box, what)
         mark = self.mark()
         self.desktop.key("space")
@@ -269,9 +282,13 @@ class BrailleTest(GameTestCase):
         self.desktop.key("alt+f")
         self.desktop.key("q")
         poll(lambda: self.game.box_title() == QUIT_TITLE, STEP_TIMEOUT, "the quit box")
-        self.focused_line(mark, "Non", "the quit box")
-        self.unshown.append(f"the quit box's title and question ({QUIT_TITLE!r}, "
-                            f"{QUIT_PROMPT!r})")
+        if self.descriptions:
+            self.focused_line(mark, "Non", "the quit box")
+            self.unshown.append(f"the quit box's title and question ({QUIT_TITLE!r}, "
+                                f"{QUIT_PROMPT!r})")
+        else:
+            self.focused_line(mark, "Non", "the quit box",
+                              f"{QUIT_TITLE} {QUIT_PROMPT} {QUIT_TITLE} alert")
         self.desktop.key("Escape")
         self.game.wait_no_box()
 
@@ -281,14 +298,35 @@ class BrailleTest(GameTestCase):
         print("\nThe display showed, for the whole game:\n" + "\n".join(shown), flush=True)
 
 
+def cells(text):
+    """A text as the cells that show it, without the blanks between words."""
+    return text.replace(" ", "")
+
+
+def readings(pieces):
+    """Every way of reading the windows in order, as cells: each window goes on from the last,
+    or begins again with as many letters as the last one ended with."""
+    lines = {pieces[0]}
+    for piece in pieces[1:]:
+        lines = {line + piece[overlap:] for line in lines
+                 for overlap in range(min(len(line), len(piece)) + 1)
+                 if line.endswith(piece[:overlap])}
+    return {cells(line) for line in lines}
+
+
 def join_windows(pieces):
-    """The line a reader reads from its windows: Orca pans to the start of a word, so the last
-    word of a full window may begin the next one again, and is read once."""
+    """The line a reader reads from its windows. Orca pans to the start of a word, so a window
+    may begin again with what the last one ended with (Orca 43 takes back more: the words that
+    did not fit whole, or what a cut word left, down to a letter), and that is read once."""
     line = pieces[0]
     last = pieces[0]
     for piece in pieces[1:]:
+        overlap = next((k for k in range(min(len(line), len(piece)), 0, -1)
+                        if line.endswith(piece[:k])), 0)
         cut = last.rsplit(" ", 1)[-1]
-        if len(last) == CELLS and piece.split(" ", 1)[0].startswith(cut):
+        if overlap:
+            line = line + piece[overlap:]
+        elif len(last) == CELLS and piece.split(" ", 1)[0].startswith(cut):
             line = line[:-len(cut)] + piece
         else:
             line = line + " " + piece
