@@ -165,4 +165,29 @@ public:
     {
         return {enabled(Command1), enabled(Command2), enabled(Command3)};
     }
+    // One step of a player, by its letter: d deal, c next card, s stand (clicks); t the focus
+    // to "Terminé"; n a new game and q quit (the menu's items).
+    void play(QChar step)
+    {
+        switch (step.toLatin1()) {
+        case 'd':
+            buttonWidget(Command2)->click();
+            break;
+        case 'c':
+            buttonWidget(Command1)->click();
+            break;
+        case 's':
+            buttonWidget(Command3)->click();
+            break;
+        case 't':
+            buttonWidget(Command3)->setFocus();
+            break;
+        case 'n':
+            newGameAction()->trigger();
+            break;
+        case 'q':
+            quitAction()->trigger();
+            break;
+        }
+    }
 };

@@ -80,23 +80,7 @@ void play(TestForm &form, const QString &steps, const std::function<void()> &bef
     for (const QChar step : steps) {
         if (before)
             before();
-        switch (step.toLatin1()) {
-        case 'd':
-            form.buttonWidget(Form1::Command2)->click();
-            break;
-        case 'c':
-            form.buttonWidget(Form1::Command1)->click();
-            break;
-        case 's':
-            form.buttonWidget(Form1::Command3)->click();
-            break;
-        case 't':
-            form.buttonWidget(Form1::Command3)->setFocus();
-            break;
-        case 'n':
-            form.newGameAction()->trigger();
-            break;
-        }
+        form.play(step);
     }
 }
 

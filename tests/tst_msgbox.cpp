@@ -505,22 +505,7 @@ void TestMsgBox::boxWithoutNewsComesAtOnce()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(clubsFromFive);
-    const auto step = [&form](QChar what) {
-        switch (what.toLatin1()) {
-        case 'd':
-            form.buttonWidget(Form1::Command2)->click();
-            break;
-        case 'c':
-            form.buttonWidget(Form1::Command1)->click();
-            break;
-        case 's':
-            form.buttonWidget(Form1::Command3)->click();
-            break;
-        case 'q':
-            form.quitAction()->trigger();
-            break;
-        }
-    };
+    const auto step = [&form](QChar what) { form.play(what); };
     for (const QChar what : before) {
         if (what != u's') {
             step(what);
