@@ -52,3 +52,12 @@ inline bool waitForTheBridge()
     return QGuiApplication::platformName() != u"xcb" ||
            waitFor([] { return QAccessible::isActive(); });
 }
+
+// What a reader reads as the label of a widget: the name of the one label it is labelled by.
+inline QString labelRead(QObject *widget)
+{
+    const auto labels =
+        QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label);
+    return labels.size() == 1 ? labels.constFirst().first->text(QAccessible::Name)
+                              : QStringLiteral("(%1 labels)").arg(labels.size());
+}

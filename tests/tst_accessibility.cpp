@@ -92,9 +92,7 @@ QString tableBrailled(QWidget *client)
     QAccessibleInterface *container = QAccessible::queryAccessibleInterface(client);
     if (container->role() != QAccessible::Client)
         return QStringLiteral("(a client of role %1)").arg(container->role());
-    const auto labels = container->relations(QAccessible::Label);
-    return labels.size() == 1 ? labels.constFirst().first->text(QAccessible::Name)
-                              : QStringLiteral("(%1 labels)").arg(labels.size());
+    return labelRead(client);
 }
 
 void forgetEvents()
@@ -359,8 +357,9 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands_data()
                           "Dame de carreau, total 26.");
 }
 
-// The outcome box's OK says why the deal ended, then both hands as they stand; braille shows
-// the box's title and prompt before them.
+// The outcome box's OK is labelled by the box's title and prompt, and says why the deal ended,
+// then both hands as they stand; the table's label, which Orca 43 brailles before the box,
+// says the same account.
 void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
 {
     QFETCH(QList<int>, codes);
@@ -374,11 +373,13 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
     QStringList buttons;
     QString said;
     QString brailled;
+    QString label;
     QString heading;
     BoxCloser closer([&](QMessageBox *box) {
         for (QAbstractButton *button : box->buttons())
             buttons.append(button->text());
         said = box->buttons().value(0)->accessibleDescription();
+        label = labelRead(box->buttons().value(0));
         brailled = tableBrailled(form.centralWidget());
         heading = box->windowTitle() + u' ' + box->text();
         box->buttons().value(0)->click();
@@ -389,9 +390,9 @@ void TestAccessibility::outcomeBoxTellsWhyAndTheHands()
         form.Command3_Click();
     QVERIFY2(closer.done(), closer.failure());
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(label, heading);
     QCOMPARE(said, description);
-    // Before the box and its OK, braille shows its title, its prompt and the same account.
-    QCOMPARE(brailled, heading + u' ' + description);
+    QCOMPARE(brailled, description);
 }
 
 void TestAccessibility::enterPressesTheFocusedButton_data()

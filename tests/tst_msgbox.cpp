@@ -151,7 +151,9 @@ void TestMsgBox::styles()
 
     Form1 form;
     form.show();
-    QString title, prompt, shownDefault, readTitle, readPrompt;
+    QString title, prompt, shownDefault, readName, readDescription;
+    QStringList labels;
+    bool promptRelated = false;
     QStringList shownButtons;
     int shownIcon = -1;
     const QWidget *window = nullptr;
@@ -160,14 +162,20 @@ void TestMsgBox::styles()
         window = box->window();
         title = box->windowTitle();
         prompt = box->text();
-        // What a reader reads as the box's title and text: the prompt is its description too,
-        // for a reader that reads as a box's text only labels of three words or more.
+        // A reader reads the title and prompt with each button, and the box has none of its
+        // own to read again; nor is the prompt shown a text of the box's own, as it labels.
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
-        readTitle = read->text(QAccessible::Name);
-        readPrompt = read->text(QAccessible::Description);
+        readName = read->text(QAccessible::Name);
+        readDescription = read->text(QAccessible::Description);
+        auto *promptLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        promptRelated = promptLabel && !QAccessible::queryAccessibleInterface(promptLabel)
+                                            ->relations(QAccessible::Labelled)
+                                            .isEmpty();
         shownIcon = box->icon();
-        for (QAbstractButton *button : box->buttons())
+        for (QAbstractButton *button : box->buttons()) {
             shownButtons << button->text();
+            labels << labelRead(button);
+        }
         if (box->defaultButton())
             shownDefault = box->defaultButton()->text();
         answerBox(box, key);
@@ -178,8 +186,10 @@ void TestMsgBox::styles()
     QCOMPARE(given, result);
     QCOMPARE(title, QStringLiteral("Ouf !"));
     QCOMPARE(prompt, QStringLiteral("Egalité !"));
-    QCOMPARE(readTitle, title);
-    QCOMPARE(readPrompt, prompt);
+    QCOMPARE(readName, QString());
+    QCOMPARE(readDescription, QString());
+    QVERIFY(promptRelated);
+    QCOMPARE(labels, QStringList(buttons.size(), QStringLiteral("Ouf ! Egalité !")));
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);

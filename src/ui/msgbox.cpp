@@ -107,8 +107,6 @@ QMessageBox &buildBox(BoxFrame &frame, const QString &prompt, int style, const Q
     auto *box = new QMessageBox(&frame);
     box->setWindowFlags(Qt::Widget);
     box->setWindowTitle(title);
-    // A box that is no window has no title of its own for a screen reader.
-    box->setAccessibleName(title);
     box->setTextFormat(Qt::PlainText);
     noSelection(*box);
     box->setText(prompt);

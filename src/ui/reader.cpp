@@ -3,6 +3,7 @@
 #include "spoken.h"
 #include "texts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -31,8 +32,9 @@ namespace
 // focused button as its name alone, after the names of its containers; of a container of no
 // role of its own (a filler) it brailles the label it is labelled by, and it never speaks a
 // filler. So the window's client area, a filler, is labelled by a label never seen, which holds
-// the table as it stands (the hand, the score, or the box up): braille puts it on the focused
-// line, and speech goes on as before. The label is the client's child named "table".
+// the table as it stands (the hand, the score, or the account at the end of a deal): braille
+// puts it on the focused line, and speech goes on as before. The label is the client's child
+// named "table".
 class TableInterface : public QAccessibleWidget
 {
 public:
@@ -59,6 +61,16 @@ QAccessibleInterface *tableInterface(const QString &, QObject *object)
     if (object && object->isWidgetType())
         if (auto *client = static_cast<QWidget *>(object); TableInterface::tableLabel(*client))
             return new TableInterface(client);
+    return nullptr;
+}
+
+// A box is an alert of no name or text of its own: its buttons say its title and prompt (see
+// labelButtons), and a reader would say them first with the box. Qt's own interface names a box
+// that has no name by its prompt.
+QAccessibleInterface *boxInterface(const QString &, QObject *object)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(object))
+        return new QAccessibleWidget(box, QAccessible::AlertMessage);
     return nullptr;
 }
 
@@ -95,6 +107,25 @@ QStringList turnedUp(const QStringList &before, const QStringList &now)
     return now.mid(before.size());
 }
 
+// A reader's braille may show the focused button alone, as its label, name, role and
+// description, and nothing of the box around it (Orca 48 does). So each button of a box is
+// labelled by the box's title and prompt, in a label beside it that is never seen, and a reader
+// says and shows them with the button. The prompt shown labels the last button, so that a
+// reader does not read it again as a text of the box's own.
+void labelButtons(QMessageBox &box)
+{
+    const QString says = box.windowTitle() + u' ' + box.text();
+    for (QAbstractButton *button : box.buttons()) {
+        auto *label = new QLabel(says, button->parentWidget());
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(0, 0, 0, 0);
+        label->hide();
+        label->setBuddy(button);
+    }
+    if (auto *prompt = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        prompt->setBuddy(box.buttons().constLast());
+}
+
 } // namespace
 
 // What a reader needs from the start: the channel for news; the places saying whose they are
@@ -112,8 +143,9 @@ void Form1::setUpReader()
     table->hide();
     // Once per program, for every window it makes; an interface the client already had is
     // made again by the factory.
-    static const bool tableKnown = (QAccessible::installFactory(tableInterface), true);
-    Q_UNUSED(tableKnown);
+    static const bool known = (QAccessible::installFactory(tableInterface),
+                               QAccessible::installFactory(boxInterface), true);
+    Q_UNUSED(known);
     if (QAccessibleInterface *client = QAccessible::queryAccessibleInterface(centralWidget());
         client && !dynamic_cast<TableInterface *>(client))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(client));
@@ -204,28 +236,27 @@ void Form1::describeButtons(const QStringList &player, const QStringList &ordi, 
 }
 
 // As a box comes up, before it takes the focus: the table is followed, the card that ended
-// the deal told, and the outcome box's OK says why the deal ended, then both hands. A reader
-// takes the box's coming up before news still waiting with it, so the news is let through
-// first.
+// the deal told, the box's buttons labelled, and the outcome box's OK says why the deal ended,
+// then both hands. A reader takes the box's coming up before news still waiting with it, so
+// the news is let through first.
 void Form1::followBox(QMessageBox &box)
 {
     waitForTheKeyboard();
     followTable();
-    // The box as braille shows it before its button: the title, the prompt and, on an outcome
-    // box, the account its OK says.
-    QStringList table{box.windowTitle(), box.text()};
-    if (box.buttons().size() == 1)
-        table.append(Spoken::settlement(m_reader.toldPlayer, totalShown(Label1(23)),
-                                        m_reader.toldOrdi, totalShown(Label1(0))));
-    sayTable(*centralWidget(), table.join(u' '));
+    const bool outcome = box.buttons().size() == 1;
+    const QString account =
+        outcome ? Spoken::settlement(m_reader.toldPlayer, totalShown(Label1(23)),
+                                     m_reader.toldOrdi, totalShown(Label1(0)))
+                : QString();
+    // At the end of a deal the table says how it ended; a question leaves it as it stands.
+    if (outcome)
+        sayTable(*centralWidget(), account);
     {
         // Not yet in view: heard once it is.
         const Unheard unheard;
-        // A reader that reads as a box's text only its labels of three words or more reads its
-        // description first ("Egalité !"); one that reads every label leaves the description.
-        box.setAccessibleDescription(box.text());
-        if (box.buttons().size() == 1)
-            box.buttons().constFirst()->setAccessibleDescription(table.constLast());
+        labelButtons(box);
+        if (outcome)
+            box.buttons().constFirst()->setAccessibleDescription(account);
     }
     if (m_reader.newsTold && QAccessible::isActive())
         waitTakingNoInput(Reader::newsTime);

@@ -20,6 +20,7 @@ SCREEN = (1024, 768)
 TITLE = "Tressac, par Ormelin"
 OUTCOME_TITLES = ("Dommage !", "Hourra !", "Ouf !")
 QUIT_TITLE = "Sale battard !"
+QUIT_PROMPT = "Tu veux vraiment quitter ?"
 
 
 class Timeout(AssertionError):

@@ -188,7 +188,7 @@ class Game:
         titles = list(self.desktop.top_windows(self.process.pid).values())
         if self.process.poll() is None:
             try:
-                titles += [alert.name for alert in self._box_alerts() or []]
+                titles += [self.heading(alert) for alert in self._box_alerts() or []]
             except AssertionError:  # it ended meanwhile
                 pass
         return sorted(titles)
@@ -210,10 +210,17 @@ class Game:
             self.fail_if_ended()
             return None
 
+    def heading(self, alert):
+        """A box's title, as the player reads it: the heading above it in its frame."""
+        return next(c.name for c in alert.parent if c.getRole() == self.pyatspi.ROLE_LABEL)
+
     def box_title(self):
         """The title of the box up in the window, or None."""
         alerts = self._box_alerts()
-        return alerts[0].name if alerts else None
+        try:
+            return self.heading(alerts[0]) if alerts else None
+        except Exception:
+            return None
 
     def wait_box(self, timeout=15):
         """Waits for a message box and reads it."""
@@ -226,7 +233,7 @@ class Game:
         roles = self.pyatspi
         try:
             for alert in self._box_alerts() or []:
-                if alert.name != title:
+                if self.heading(alert) != title:
                     continue
                 buttons = list(self._descendants(alert, roles.ROLE_PUSH_BUTTON))
                 if not self._active() or not any(

@@ -296,9 +296,13 @@ class SwayGame(WaylandGame):
             self.fail_if_ended()
             return None
 
+    def box_name(self, child, inside):
+        """A box's title: a window's own, or the heading of one drawn in the window."""
+        return self.heading(child) if inside else child.name
+
     def _boxes(self):
         boxes = self._open_boxes()
-        return None if boxes is None else [child.name for child, _ in boxes]
+        return None if boxes is None else [self.box_name(child, inside) for child, inside in boxes]
 
     def _read_box(self, title):
         """The box once it takes the keys: a window of its own once active, a box inside the
@@ -306,7 +310,7 @@ class SwayGame(WaylandGame):
         roles = self.pyatspi
         try:
             for child, inside in self._open_boxes() or []:
-                if child.name != title:
+                if self.box_name(child, inside) != title:
                     continue
                 buttons = list(self._descendants(child, roles.ROLE_PUSH_BUTTON))
                 if inside:

@@ -6,12 +6,13 @@ as a reader pans along the line; brltty writes it in French computer braille (ei
 the text Orca gives it, Orca translating nothing (uncontracted).
 
 Each card's news comes as a flash, which must stay up for Orca's whole flash time unless the
-game's next news or box replaces it, and no step leaves the display blank. Orca 48 brailles a
-focused button's description after its name, so there the hand, the box's account and the
-score are on the focused line, read by panning right; Orca 43 brailles the name and role alone,
-after its containers, and there the table as the game labels the window's client (the hand, the
-score, or a box's title, prompt and account) comes before the box and the button, read from the
-line's start. The steps a release does not show are printed."""
+game's next news or box replaces it, and no step leaves the display blank. A box's buttons are
+labelled by its title and prompt, which both Orcas braille before the button's name. Orca 48
+brailles a focused button's description after its name, so there the hand, the box's account
+and the score are on the focused line, read by panning right; Orca 43 brailles the label, name
+and role alone, after its containers, and there the table as the game labels the window's
+client (the hand, the score, or the account at the end of a deal) comes before the box and the
+button, read from the line's start."""
 
 import re
 import subprocess
@@ -19,7 +20,7 @@ import time
 
 from braille import CELLS, BrailleDisplay
 from cards import face_up, hand_total
-from desktop import QUIT_TITLE, poll
+from desktop import OUTCOME_TITLES, QUIT_PROMPT, QUIT_TITLE, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
 from screenreader import (ScreenReader, enter_own_namespace, in_own_namespace,
                           skip_beside_other_orcas)
@@ -32,7 +33,6 @@ STEP_TIMEOUT = 10
 # Orca answers a key of the display within a few tenths of a second once the display has
 # settled; at the line's end it shows nothing new.
 PAN_TIMEOUT = 1.5
-QUIT_PROMPT = "Tu veux vraiment quitter ?"
 
 
 def orca_release():
@@ -56,15 +56,10 @@ class BrailleTest(GameTestCase):
         self.addCleanup(self.reader.stop)
         # Orca 48 brailles a button's description after its name; Orca 43 does not.
         self.descriptions = orca_release() >= 48
-        self.unshown = []
         super().setUp()
         self.reader.wait_quiet()
         self.first = next(i for i, line in enumerate(self.display.lines)
                           if line.text not in ("", "no screen"))
-
-    def tearDown(self):
-        if self.unshown:
-            print(f"\nnot shown by Orca {orca_release()}: " + "; ".join(self.unshown), flush=True)
 
     def mark(self):
         return len(self.display.lines)
@@ -90,24 +85,25 @@ class BrailleTest(GameTestCase):
                                         f"{what}: {shown.text!r} shown only {gap:.2f} s")
 
     def replaced_by_game(self, text):
-        return text.startswith(("L'ordi retourne", "Nouvelle carte", "OK"))
+        return text.startswith(("L'ordi retourne", "Nouvelle carte", "OK") + OUTCOME_TITLES)
 
-    def focused_line(self, since, name, what, rest=""):
-        """Waits for the focused button's line, and reads it whole by panning: the name and
-        role, then the description where Orca brailles it (Orca 48); where it brailles the
-        containers before the button instead (Orca 43), the table comes before them, and the
-        line is read from its start."""
-        self.display.wait_for(lambda s: any(t.startswith(name) for t in s),
-                              f"{what}: the line of {name!r}", since, STEP_TIMEOUT)
-        if not rest:
+    def focused_line(self, since, name, what, rest="", label="", before=None):
+        """Waits for the focused button's line, and reads it whole by panning: the label and
+        the name and role, then the description (`rest`) where Orca brailles it (Orca 48);
+        where it brailles the containers before the button instead (Orca 43), what they show
+        (`before`, the table by default) comes first, and the line is read from its start."""
+        head = f"{label} {name}" if label else name
+        self.display.wait_for(lambda s: any(starts(t, head) for t in s),
+                              f"{what}: the line of {head!r}", since, STEP_TIMEOUT)
+        if not rest and not label:
             return
         if self.descriptions:
             line = self.read_line()
-            self.assertTrue(line.startswith(name), f"{what}: the line reads {line!r}")
+            self.assertTrue(line.startswith(head), f"{what}: the line reads {line!r}")
             wanted, end = rest, ""
         else:
             line = self.read_from_start()
-            wanted, end = "", f"{rest} {name} push button"
+            wanted, end = "", f"{rest if before is None else before} {head} push button"
         # Where a window begins again with the letters the last one ended with, they may be
         # read again or go on (Orca 43 cuts a word at a window's end): one of the ways of
         # reading the windows must hold the text, cell by cell.
@@ -169,7 +165,8 @@ class BrailleTest(GameTestCase):
                               f"{what}: the prompt in flat review", mark, STEP_TIMEOUT)
         mark = self.mark()
         self.desktop.key("KP_Subtract")
-        self.display.wait_for(lambda s: any(t.startswith("OK") for t in s),
+        head = f"{box.title} {box.prompt} OK"
+        self.display.wait_for(lambda s: any(starts(t, head) for t in s),
                               f"{what}: the button's line after flat review", mark,
                               STEP_TIMEOUT)
 
@@ -222,16 +219,12 @@ class BrailleTest(GameTestCase):
         return table
 
     def box(self, mark, table, what):
-        """The outcome box: its OK's line, with the account where Orca brailles it, and its
-        title and prompt; Space answers it, and the score is shown."""
+        """The outcome box: its OK's line, with its title and prompt, and the account; Space
+        answers it, and the score is shown."""
         box = self.game.wait_box()
-        if self.descriptions:
-            self.focused_line(mark, "OK", what, settlement(table))
-            self.unshown.append(f"{what}: the title and prompt ({box.title!r}, {box.prompt!r})")
-        else:
-            # The title, the prompt and the account, before the box and its button.
-            self.focused_line(mark, "OK", what,
-                              f"{box.title} {box.prompt} {settlement(table)} {box.title} alert")
+        account = settlement(table)
+        self.focused_line(mark, "OK", what, account, label=f"{box.title} {box.prompt}",
+                          before=f"{account} alert")
         self.review(box, what)
         mark = self.mark()
         self.desktop.key("space")
@@ -282,13 +275,9 @@ class BrailleTest(GameTestCase):
         self.desktop.key("alt+f")
         self.desktop.key("q")
         poll(lambda: self.game.box_title() == QUIT_TITLE, STEP_TIMEOUT, "the quit box")
-        if self.descriptions:
-            self.focused_line(mark, "Non", "the quit box")
-            self.unshown.append(f"the quit box's title and question ({QUIT_TITLE!r}, "
-                                f"{QUIT_PROMPT!r})")
-        else:
-            self.focused_line(mark, "Non", "the quit box",
-                              f"{QUIT_TITLE} {QUIT_PROMPT} {QUIT_TITLE} alert")
+        # The score stays on Orca 43's line, before the box.
+        self.focused_line(mark, "Non", "the quit box", label=f"{QUIT_TITLE} {QUIT_PROMPT}",
+                          before=f"{self.game.table().score} alert")
         self.desktop.key("Escape")
         self.game.wait_no_box()
 
@@ -296,6 +285,12 @@ class BrailleTest(GameTestCase):
         shown = self.display.shown(self.first)
         self.assertNotIn("", shown, "the display went blank")
         print("\nThe display showed, for the whole game:\n" + "\n".join(shown), flush=True)
+
+
+def starts(window, line):
+    """Whether a display's window shows the start of a line: the line's first cells, or, where
+    the line is longer than the display, all it holds of them up to a word's end."""
+    return window.startswith(line) or (len(window) > CELLS // 2 and line.startswith(window))
 
 
 def cells(text):

@@ -1,11 +1,9 @@
 """The whole game by keyboard: access keys, the space bar and the menu."""
 
 from cards import BACK_NAME
-from desktop import QUIT_TITLE
+from desktop import QUIT_PROMPT, QUIT_TITLE
 from game import BETWEEN_DEALS, GameTestCase, main
 from referee import Referee, score_line
-
-QUIT_PROMPT = "Tu veux vraiment quitter ?"
 
 
 class KeyboardTest(GameTestCase):

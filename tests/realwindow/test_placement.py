@@ -45,7 +45,7 @@ class PlacementTest(GameTestCase):
     def box_frame(self, title):
         """The box's frame, in client-area coordinates, and the texts of its labels."""
         game = self.game
-        alert = next(a for a in game._box_alerts() if a.name == title)
+        alert = next(a for a in game._box_alerts() if game.heading(a) == title)
         frame = alert.parent
         x, y, w, h = game.extents(frame)
         cx, cy = game.extents(game.client)[:2]

@@ -7,7 +7,7 @@ checked exactly."""
 import re
 
 from cards import face_up, hand_total
-from desktop import OUTCOME_TITLES, TITLE, poll
+from desktop import OUTCOME_TITLES, QUIT_PROMPT, QUIT_TITLE, TITLE, poll
 from game import BETWEEN_DEALS, PLAYER_TURN, GameTestCase, main
 from screenreader import ScreenReader, enter_own_namespace
 
@@ -22,6 +22,8 @@ GONE_OBJECT = re.compile(r'^qt\.accessibility\.atspi: Could not find accessible 
 ROLE = re.compile(r"^(notification )?")
 CACHES = "GENERATOR: _generate_accessible_description"
 FORGETS = "GENERATOR: Clearing cache."
+# A box as it comes up: its role alone, as its title and prompt label its buttons.
+BOX = "alert."
 
 
 def names(cards):
@@ -74,7 +76,7 @@ class ScreenReaderTest(GameTestCase):
         lines = [line for line in self.game.output().splitlines()
                  if line.strip() and line != QT_UNKNOWN_EVENT]
         gone = [line for line in lines if GONE_OBJECT.match(line)]
-        boxes = len([s for s in self.reader.spoken()[self.start:] if s.startswith("alert ")])
+        boxes = len([s for s in self.reader.spoken()[self.start:] if s == BOX])
         self.assertEqual([line for line in lines if line not in gone], [],
                          "the game's output under a screen reader")
         self.assertLessEqual(len(gone), boxes,
@@ -124,11 +126,12 @@ class ScreenReaderTest(GameTestCase):
         self.assertIn(box.title, OUTCOME_TITLES)
         hands = settlement(table)
         said = self.reader.wait_for(lambda s: hands in s, "the box's account spoken", mark)
-        alert = said.index(f"alert {box.title}")
-        # Orca 48 reads a box's description before its labels, which it reads only of three
-        # words or more: the prompt is heard either way, "Egalité !" too.
-        self.assertIn(box.prompt, said[alert:])
-        self.assertLess(alert, said.index(hands))
+        # The box, then its title and prompt with the button, then the account, each once.
+        alert = said.index(BOX)
+        self.assertTrue(said[alert + 1].startswith(f"{box.title} {box.prompt} OK "), said)
+        self.assertLess(alert + 1, said.index(hands))
+        for text in (box.title, box.prompt, hands):
+            self.assertEqual(len([s for s in said[alert:] if text in s]), 1, said)
 
         self.reader_forgets()
         mark = self.mark()
@@ -211,8 +214,10 @@ class ScreenReaderTest(GameTestCase):
         mark = self.mark()
         self.game.choose("q")
         self.game.wait_box()
-        self.reader.wait_for(lambda s: any(t.startswith("Non ") for t in s),
-                             "the box's default button spoken", mark)
+        said = self.reader.wait_for(
+            lambda s: any(t.startswith(f"{QUIT_TITLE} {QUIT_PROMPT} Non ") for t in s),
+            "the box's default button spoken, after its title and question", mark)
+        self.assertEqual(said[said.index(BOX) + 1:][:1], [t for t in said if QUIT_PROMPT in t])
         self.reader.wait_quiet()
         self.reader_forgets()
         self.desktop.key("Escape")

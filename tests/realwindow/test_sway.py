@@ -9,13 +9,12 @@ import re
 import time
 
 from cards import PLACE_SIZE, Pictures, check_settlement, face_up, hand_total, picture_id
-from desktop import QUIT_TITLE, poll
+from desktop import QUIT_PROMPT, QUIT_TITLE, poll
 from game import PLACES, PLAYER_TURN, main
 from referee import score_line
 import wayland
 from sway import KeyReferee, SwayTestCase, game_env
 
-QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # Widens the race of Qt's Wayland client (up to 6.4) between a frame's end and its window's
 # going, so that a window that goes with a frame pending meets the frame's end every time.
 FRAME_RACE = os.environ["TRESSAC_FRAMERACE"]

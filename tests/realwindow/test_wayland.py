@@ -7,13 +7,12 @@ import os
 import subprocess
 import unittest
 
-from desktop import QUIT_TITLE
+from desktop import QUIT_PROMPT, QUIT_TITLE
 from game import main
 from referee import score_line
 from wayland import (ActionReferee, WaylandTestCase, check_box_place, check_client_area,
                      check_native_wayland, own_output, seeded_random)
 
-QUIT_PROMPT = "Tu veux vraiment quitter ?"
 # A deal whose outcome moves the score comes within a few deals; ties leave it.
 MAX_DEALS = 12
 

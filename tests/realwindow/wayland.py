@@ -158,7 +158,7 @@ class WaylandGame(Game):
         roles = self.pyatspi
         try:
             for alert in self._box_alerts() or []:
-                if alert.name == title:
+                if self.heading(alert) == title:
                     prompt = next(c.name for c in alert if c.getRole() == roles.ROLE_LABEL
                                   and c.name)
                     buttons = {b.name: b for b in
@@ -172,7 +172,7 @@ class WaylandGame(Game):
         """Where the box's frame lies in the client area, as (x, y, width, height)."""
         cx, cy = self.origin()
         for alert in self._box_alerts() or []:
-            if alert.name == title:
+            if self.heading(alert) == title:
                 x, y, w, h = self.extents(alert.parent)
                 return (x - cx, y - cy, w, h)
         return None
