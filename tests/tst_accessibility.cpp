@@ -84,7 +84,6 @@ void play(TestForm &form, const QString &steps, const std::function<void()> &bef
     }
 }
 
-// Qt's recording keeps a copy of each event and lets go of none.
 // What a reader's braille shows before the focused button (Orca 43): the text of the label the
 // window's client, a container with no role of its own, is labelled by.
 QString tableBrailled(QWidget *client)
@@ -95,6 +94,7 @@ QString tableBrailled(QWidget *client)
     return labelRead(client);
 }
 
+// Qt's recording keeps a copy of each event and lets go of none.
 void forgetEvents()
 {
     qDeleteAll(QTestAccessibility::events());

@@ -515,21 +515,20 @@ void TestMsgBox::boxWithoutNewsComesAtOnce()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.script(clubsFromFive);
-    const auto step = [&form](QChar what) { form.play(what); };
     for (const QChar what : before) {
         if (what != u's') {
-            step(what);
+            form.play(what);
             continue;
         }
         BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Return")); });
-        step(what);
+        form.play(what);
         QVERIFY2(closer.done(), closer.failure());
     }
 
     const BoxShown shown;
     BoxCloser closer([](QMessageBox *box) { answerBox(box, QStringLiteral("Escape")); });
     const Clock::time_point start = Clock::now();
-    step(timed);
+    form.play(timed);
     QVERIFY2(closer.done(), closer.failure());
     QVERIFY(shown.at);
     const Clock::time_point from = timed == u's' ? form.lastPauseEnded.value_or(start) : start;

@@ -74,6 +74,17 @@ QAccessibleInterface *boxInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// A label of `text` no one sees: no size, and hidden. A reader reads it only as the label of
+// another.
+QLabel *unseenLabel(QWidget *parent, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(0, 0, 0, 0);
+    label->hide();
+    return label;
+}
+
 // The table's label says `table`; a reader hears nothing of it, as it is never in view.
 void sayTable(const QWidget &client, const QString &table)
 {
@@ -115,13 +126,8 @@ QStringList turnedUp(const QStringList &before, const QStringList &now)
 void labelButtons(QMessageBox &box)
 {
     const QString says = box.windowTitle() + u' ' + box.text();
-    for (QAbstractButton *button : box.buttons()) {
-        auto *label = new QLabel(says, button->parentWidget());
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(0, 0, 0, 0);
-        label->hide();
-        label->setBuddy(button);
-    }
+    for (QAbstractButton *button : box.buttons())
+        unseenLabel(button->parentWidget(), says)->setBuddy(button);
     if (auto *prompt = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
         prompt->setBuddy(box.buttons().constLast());
 }
@@ -135,12 +141,7 @@ void labelButtons(QMessageBox &box)
 void Form1::setUpReader()
 {
     setUpNews();
-    // Never seen: no size, and hidden.
-    auto *table = new QLabel(centralWidget());
-    table->setObjectName(QStringLiteral("table"));
-    table->setTextFormat(Qt::PlainText);
-    table->setGeometry(0, 0, 0, 0);
-    table->hide();
+    unseenLabel(centralWidget())->setObjectName(QStringLiteral("table"));
     // Once per program, for every window it makes; an interface the client already had is
     // made again by the factory.
     static const bool known = (QAccessible::installFactory(tableInterface),
